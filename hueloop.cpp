@@ -1,0 +1,34 @@
+#include "platform/Application.h"
+#include "ui/Hueloopu.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+
+namespace {
+
+// The toolkit aborts with a long trace when it finds no display; say it in one line instead.
+bool displayAvailable()
+{
+    const QByteArray Platform = qgetenv("QT_QPA_PLATFORM");
+    if (!Platform.isEmpty() && !Platform.startsWith("xcb") && !Platform.startsWith("wayland"))
+        return true;
+    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+// Reads no command line: whatever arguments are given, the program starts the same way.
+int main(int, char **)
+{
+    if (!displayAvailable()) {
+        std::fprintf(stderr, "hueloop: no display found (DISPLAY is not set); "
+                             "to run it without a screen use: xvfb-run -a hueloop\n");
+        return 1;
+    }
+    TApplication App;
+    Application->Initialize();
+    Application->CreateForm(FrmHueloop);
+    Application->Run();
+    return 0;
+}

@@ -1,0 +1,91 @@
+#include "Application.h"
+
+#include "Form.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <cstdio>
+
+TApplication *Application = nullptr;
+
+namespace {
+char ProgramName[] = "hueloop";
+}
+
+TApplication::TApplication()
+{
+    if (!QCoreApplication::instance()) {
+        FArgv[0] = ProgramName;
+        FOwnApplication = std::make_unique<QApplication>(FArgc, FArgv);
+    }
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    if (FMainForm)
+        FMainForm->Free();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::adoptMainForm(TForm *Form)
+{
+    if (!FMainForm)
+        FMainForm = Form;
+}
+
+void TApplication::Run()
+{
+    if (!FMainForm)
+        return;
+    FMainForm->show();
+    QApplication::exec();
+    TForm *Form = FMainForm;
+    FMainForm = nullptr;
+    Form->Free();
+}
+
+QString TApplication::Title() const
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void TApplication::HandleException(TObject *Sender, const Exception &E)
+{
+    if (OnException)
+        OnException(Sender, E);
+    else
+        ShowException(E);
+}
+
+void TApplication::ShowException(const Exception &E)
+{
+    QMessageBox Box(QMessageBox::Critical, Title(),
+                    messageWithFullStop(QString::fromStdString(E.Message())), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    Box.exec();
+}
+
+QString messageWithFullStop(const QString &Message)
+{
+    if (!Message.isEmpty() && Message.back().unicode() > u'.')
+        return Message + u'.';
+    return Message;
+}
+
+void reportException(TObject *Sender, const Exception &E) noexcept
+{
+    try {
+        if (Application)
+            Application->HandleException(Sender, E);
+        else
+            std::fprintf(stderr, "%s\n", E.Message().c_str());
+    } catch (...) {
+        // The report itself failed (no memory for the box): the message on stderr is all that
+        // is left, and the loop must still go on.
+        std::fprintf(stderr, "%s\n", E.Message().c_str());
+    }
+}

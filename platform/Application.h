@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Form.h"
+#include "Method.h"
+#include "Object.h"
+#include "SysUtils.h"
+
+#include <QString>
+
+#include <memory>
+
+class QApplication;
+
+using TExceptionEvent = TMethod<TObject *, const Exception &>;
+
+// The application object: the toolkit's application, the main window, the message loop and the
+// report of exceptions that escape a handler.
+class TApplication : public TObject
+{
+public:
+    // Starts the toolkit without the command line, so that arguments change nothing. Adopts the
+    // toolkit application when one already runs (as under a test driver).
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize() {}
+
+    // Creates a form of kind Form, runs its creation handler and makes the first one created the
+    // main window. Reference points at the form before its creation handler runs.
+    template <class Form>
+    void CreateForm(Form *&Reference);
+
+    // Shows the main window and runs the loop until it closes; then frees the main window.
+    void Run();
+
+    TForm *MainForm() const { return FMainForm; }
+
+    // Derived from the program file's name.
+    QString Title() const;
+
+    // Where every exception that escapes a handler ends up: OnException if assigned, else
+    // ShowException.
+    void HandleException(TObject *Sender, const Exception &E);
+    // A modal error box with the message (and its full stop), captioned with the title.
+    void ShowException(const Exception &E);
+
+    TExceptionEvent OnException;
+
+private:
+    void adoptMainForm(TForm *Form);
+
+    int FArgc = 1;
+    char *FArgv[2] = {nullptr, nullptr};
+    std::unique_ptr<QApplication> FOwnApplication;
+    TForm *FMainForm = nullptr;
+};
+
+extern TApplication *Application;
+
+// The message as the error box shows it: a full stop is appended when the message is not empty
+// and its last character's code is greater than that of the full stop.
+QString messageWithFullStop(const QString &Message);
+
+template <class Form>
+void TApplication::CreateForm(Form *&Reference)
+{
+    Form *Created = new Form;
+    Reference = Created;
+    Created->DoCreate();
+    adoptMainForm(Created);
+}

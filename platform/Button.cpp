@@ -1,0 +1,12 @@
+#include "Button.h"
+
+#include "Dispatch.h"
+
+TButton::TButton(QWidget *Parent) : QPushButton(Parent), TWinControl(this)
+{
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick)
+            dispatchNotification(this, [this] { OnClick(this); });
+    });
+}

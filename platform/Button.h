@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Control.h"
+#include "Method.h"
+
+#include <QPushButton>
+
+// A push button that calls OnClick, with itself as Sender, when it is pressed.
+class TButton : public QPushButton, public TWinControl
+{
+    Q_OBJECT
+
+public:
+    explicit TButton(QWidget *Parent);
+
+    void SetCaption(const QString &Caption) { setText(Caption); }
+
+    // Readable and assignable: what it holds when pressed is what is called.
+    TNotifyEvent OnClick;
+};

@@ -1,0 +1,39 @@
+#include "Color.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QPalette>
+
+namespace {
+
+QPalette::ColorRole roleOf(TColor SystemColor)
+{
+    switch (SystemColor) {
+    case clWindow:
+        return QPalette::Base;
+    case clWindowText:
+        return QPalette::WindowText;
+    case clHighlight:
+        return QPalette::Highlight;
+    case clHighlightText:
+        return QPalette::HighlightedText;
+    case clBtnShadow:
+        return QPalette::Dark;
+    case clBtnText:
+        return QPalette::ButtonText;
+    case clBtnHighlight:
+        return QPalette::Light;
+    case clBtnFace:
+    default:
+        return QPalette::Button;
+    }
+}
+
+} // namespace
+
+QColor toQColor(TColor Color)
+{
+    if (Color & clSystemColor)
+        return QApplication::palette().color(roleOf(Color));
+    return QColor(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF));
+}

@@ -1,0 +1,69 @@
+#include "Control.h"
+
+#include <QWidget>
+
+void TWinControl::SetBounds(int Left, int Top, int Width, int Height)
+{
+    FWidget->setGeometry(Left, Top, Width, Height);
+}
+
+void TWinControl::SetAlign(TAlign Value)
+{
+    FAlign = Value;
+    if (FWidget->parentWidget())
+        alignChildren(FWidget->parentWidget());
+}
+
+void TWinControl::Repaint()
+{
+    FWidget->repaint();
+}
+
+void TWinControl::Update()
+{
+    // The toolkit keeps the pending area per window and has no per-control flush; repainting
+    // the control's own area draws exactly what could be pending in it.
+    FWidget->repaint();
+}
+
+void TWinControl::SetFocus()
+{
+    FWidget->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const
+{
+    return FWidget->hasFocus();
+}
+
+void TWinControl::alignChildren(QWidget *Parent)
+{
+    QRect Client = Parent->contentsRect();
+    const QObjectList &Children = Parent->children();
+    auto each = [&](TAlign Kind, auto &&place) {
+        for (QObject *Child : Children) {
+            auto *Control = dynamic_cast<TWinControl *>(Child);
+            if (Control && Control->FAlign == Kind)
+                place(Control->FWidget);
+        }
+    };
+    each(alTop, [&](QWidget *W) {
+        W->setGeometry(Client.left(), Client.top(), Client.width(), W->height());
+        Client.setTop(Client.top() + W->height());
+    });
+    each(alBottom, [&](QWidget *W) {
+        W->setGeometry(Client.left(), Client.bottom() + 1 - W->height(), Client.width(),
+                       W->height());
+        Client.setBottom(Client.bottom() - W->height());
+    });
+    each(alLeft, [&](QWidget *W) {
+        W->setGeometry(Client.left(), Client.top(), W->width(), Client.height());
+        Client.setLeft(Client.left() + W->width());
+    });
+    each(alRight, [&](QWidget *W) {
+        W->setGeometry(Client.right() + 1 - W->width(), Client.top(), W->width(),
+                       Client.height());
+        Client.setRight(Client.right() - W->width());
+    });
+    each(alClient, [&](QWidget *W) { W->setGeometry(Client); });
+}

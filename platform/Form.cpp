@@ -1,0 +1,39 @@
+#include "Form.h"
+
+#include "Dispatch.h"
+
+TForm::TForm() : TWinControl(this) {}
+
+void TForm::SetClientBounds(int Left, int Top, int ClientWidth, int ClientHeight)
+{
+    resize(ClientWidth, ClientHeight);
+    move(Left, Top);
+}
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        dispatchNotification(this, [this] { OnCreate(this); });
+}
+
+void TForm::Free()
+{
+    hide();
+    if (OnDestroy)
+        dispatchNotification(this, [this] { OnDestroy(this); });
+    delete this;
+}
+
+void TForm::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    alignChildren(this);
+}
+
+void TForm::showEvent(QShowEvent *Event)
+{
+    QWidget::showEvent(Event);
+    // With no control focused, the focus starts on the first control in tab order.
+    if (!focusWidget())
+        focusNextPrevChild(true);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Control.h"
+#include "Method.h"
+
+#include <QWidget>
+
+// A top-level window. Forms are made through TApplication::CreateForm (or createForm) and
+// freed through Free, which runs OnDestroy while the form's components still exist.
+class TForm : public QWidget, public TWinControl
+{
+    Q_OBJECT
+
+public:
+    TForm();
+
+    void SetCaption(const QString &Caption) { setWindowTitle(Caption); }
+    // Places the window's frame at Left, Top with a client area of ClientWidth x ClientHeight.
+    void SetClientBounds(int Left, int Top, int ClientWidth, int ClientHeight);
+
+    // Runs OnCreate.
+    void DoCreate();
+    // Hides the form, runs OnDestroy, then deletes the form and its components.
+    void Free();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+};
+
+// For forms that are not the application's main window (and for tests).
+template <class Form>
+Form *createForm()
+{
+    auto *Created = new Form;
+    Created->DoCreate();
+    return Created;
+}

@@ -1,0 +1,355 @@
+#include "ListBox.h"
+
+#include "Dispatch.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <string>
+
+// ---- entries
+
+void TListBoxStrings::checkIndex(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
+{
+    FEntries.push_back(Entry{Object, Text});
+    const int Index = Count() - 1;
+    FOwner->entryAdded(Index);
+    return Index;
+}
+
+QString TListBoxStrings::Strings(int Index) const
+{
+    checkIndex(Index);
+    return FEntries[static_cast<std::size_t>(Index)].Text;
+}
+
+TObject *TListBoxStrings::Objects(int Index) const
+{
+    checkIndex(Index);
+    return FEntries[static_cast<std::size_t>(Index)].Object;
+}
+
+void TListBoxStrings::Delete(int Index)
+{
+    checkIndex(Index);
+    FEntries.erase(FEntries.begin() + Index);
+    FOwner->entryRemoved(Index);
+}
+
+void TListBoxStrings::Clear()
+{
+    FEntries.clear();
+    FEntries.shrink_to_fit();
+    FOwner->entriesCleared();
+}
+
+// ---- the control
+
+TListBox::TListBox(QWidget *Parent) : QAbstractScrollArea(Parent), TWinControl(this)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setSingleStep(1);
+    // Every pixel is painted by paintEvent; nothing needs erasing first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TListBox::SetColor(TColor Value)
+{
+    FColor = Value;
+    viewport()->update();
+}
+
+void TListBox::SetItemHeight(int Value)
+{
+    FItemHeight = std::max(1, Value);
+    updateScrollBar();
+    viewport()->update();
+}
+
+void TListBox::SetItemIndex(int Value)
+{
+    if (Value < -1 || Value >= Items.Count())
+        Value = -1;
+    if (Value == FItemIndex)
+        return;
+    invalidateItem(FItemIndex);
+    FItemIndex = Value;
+    if (Value >= 0) {
+        invalidateItem(FCaret);
+        FCaret = Value;
+    }
+    invalidateItem(FItemIndex);
+}
+
+int TListBox::TopIndex() const
+{
+    return verticalScrollBar()->value();
+}
+
+TRect TListBox::ItemRect(int Index) const
+{
+    const int Top = (Index - TopIndex()) * FItemHeight;
+    return TRect{0, Top, viewport()->width(), Top + FItemHeight};
+}
+
+int TListBox::ItemAtPos(const QPoint &Pos) const
+{
+    if (Pos.y() < 0)
+        return -1;
+    const int Index = TopIndex() + Pos.y() / FItemHeight;
+    return Index < Items.Count() ? Index : -1;
+}
+
+void TListBox::Repaint()
+{
+    FPending = QRegion();
+    viewport()->repaint();
+}
+
+void TListBox::Update()
+{
+    if (FPending.isEmpty())
+        return;
+    const QRegion Pending = FPending;
+    FPending = QRegion();
+    viewport()->repaint(Pending);
+}
+
+void TListBox::invalidateItem(int Index)
+{
+    if (Index < 0)
+        return;
+    const TRect R = ItemRect(Index);
+    const QRect Area = QRect(R.Left, R.Top, R.Right - R.Left, FItemHeight) & viewport()->rect();
+    if (Area.isEmpty())
+        return; // out of view: nothing to paint, whatever the number of entries
+    FPending += Area;
+    viewport()->update(Area);
+}
+
+void TListBox::invalidateFrom(int Index)
+{
+    const int Top = std::max(0, (Index - TopIndex()) * FItemHeight);
+    const QRect Area = QRect(0, Top, viewport()->width(), viewport()->height() - Top);
+    if (Area.isEmpty())
+        return;
+    FPending += Area;
+    viewport()->update(Area);
+}
+
+void TListBox::entryAdded(int Index)
+{
+    updateScrollBar();
+    invalidateItem(Index);
+}
+
+void TListBox::entryRemoved(int Index)
+{
+    if (FItemIndex == Index)
+        FItemIndex = -1;
+    else if (FItemIndex > Index)
+        --FItemIndex;
+    if (FCaret > Index)
+        --FCaret;
+    FCaret = std::clamp(FCaret, 0, std::max(0, Items.Count() - 1));
+    // Everything from the removed entry down moves up a row.
+    invalidateFrom(Index);
+    updateScrollBar();
+}
+
+void TListBox::entriesCleared()
+{
+    FItemIndex = -1;
+    FCaret = 0;
+    updateScrollBar();
+    FPending += viewport()->rect();
+    viewport()->update();
+}
+
+int TListBox::wholeRowsInView() const
+{
+    return std::max(1, viewport()->height() / FItemHeight);
+}
+
+void TListBox::updateScrollBar()
+{
+    QScrollBar *Bar = verticalScrollBar();
+    const int Rows = wholeRowsInView();
+    Bar->setPageStep(Rows);
+    Bar->setRange(0, std::max(0, Items.Count() - Rows));
+}
+
+void TListBox::scrollIntoView(int Index)
+{
+    QScrollBar *Bar = verticalScrollBar();
+    if (Index < Bar->value())
+        Bar->setValue(Index);
+    else if (Index >= Bar->value() + wholeRowsInView())
+        Bar->setValue(Index - wholeRowsInView() + 1);
+}
+
+void TListBox::selectByUser(int Index)
+{
+    invalidateItem(FCaret);
+    SetItemIndex(Index);
+    FCaret = Index;
+    scrollIntoView(Index);
+    if (OnClick)
+        dispatchNotification(this, [this] { OnClick(this); });
+}
+
+void TListBox::resizeEvent(QResizeEvent *Event)
+{
+    QAbstractScrollArea::resizeEvent(Event);
+    updateScrollBar();
+}
+
+void TListBox::scrollContentsBy(int, int)
+{
+    FPending += viewport()->rect();
+    viewport()->update();
+}
+
+void TListBox::focusInEvent(QFocusEvent *Event)
+{
+    QAbstractScrollArea::focusInEvent(Event);
+    invalidateItem(FCaret);
+}
+
+void TListBox::focusOutEvent(QFocusEvent *Event)
+{
+    QAbstractScrollArea::focusOutEvent(Event);
+    invalidateItem(FCaret);
+}
+
+void TListBox::paintEvent(QPaintEvent *Event)
+{
+    FPending -= Event->region();
+    QPainter Painter(viewport());
+    TCanvas Surface(&Painter);
+    const QRect Area = Event->rect();
+    // Where there is no entry, the list's own colour shows.
+    Painter.fillRect(Area, toQColor(FColor));
+
+    const int First = TopIndex() + std::max(0, Area.top()) / FItemHeight;
+    const int Last = std::min(Items.Count() - 1, TopIndex() + Area.bottom() / FItemHeight);
+    Canvas = &Surface;
+    for (int Index = First; Index <= Last; ++Index) {
+        const TRect Rect = ItemRect(Index);
+        TOwnerDrawState State = 0;
+        if (Index == FItemIndex)
+            State |= odSelected;
+        if (Index == FCaret && hasFocus())
+            State |= odFocused;
+        Surface.Brush.Color = (State & odSelected) ? clHighlight : FColor;
+        if (OnDrawItem) {
+            catchExceptions([&] { OnDrawItem(this, Index, Rect, State); },
+                            [this](const Exception &E) {
+                                if (!FDrawFailure) {
+                                    FDrawFailure.emplace(E);
+                                    // Not from inside a paint: the box would paint over it.
+                                    QMetaObject::invokeMethod(
+                                        this, [this] { reportDrawFailure(); },
+                                        Qt::QueuedConnection);
+                                }
+                            });
+        } else {
+            Surface.FillRect(Rect);
+            Painter.setPen(toQColor((State & odSelected) ? clHighlightText : clWindowText));
+            Painter.drawText(QRect(Rect.Left + 2, Rect.Top, Rect.Right - Rect.Left - 2,
+                                   Rect.Bottom - Rect.Top),
+                             Qt::AlignVCenter | Qt::AlignLeft, Items.Strings(Index));
+        }
+    }
+    Canvas = nullptr;
+    if (hasFocus())
+        Surface.DrawFocusRect(ItemRect(FCaret));
+}
+
+void TListBox::reportDrawFailure()
+{
+    if (!FDrawFailure)
+        return;
+    const Exception E = *FDrawFailure;
+    reportException(this, E);
+    // Only now: while the box was open, the same failure on every repaint is not reported again.
+    FDrawFailure.reset();
+}
+
+void TListBox::mousePressEvent(QMouseEvent *Event)
+{
+    QAbstractScrollArea::mousePressEvent(Event);
+    if (Event->button() != Qt::LeftButton)
+        return;
+    const int Index = ItemAtPos(Event->position().toPoint());
+    if (Index >= 0)
+        selectByUser(Index);
+}
+
+void TListBox::mouseDoubleClickEvent(QMouseEvent *Event)
+{
+    // The second press of a double click is a press like the first.
+    mousePressEvent(Event);
+}
+
+void TListBox::keyPressEvent(QKeyEvent *Event)
+{
+    std::uint16_t Key = virtualKeyOf(Event);
+    if (OnKeyDown && Key != 0) {
+        const TShiftState Shift = shiftStateOf(Event);
+        if (!dispatchNotification(this, [&] { OnKeyDown(this, Key, Shift); }) || Key == 0) {
+            Event->accept();
+            return;
+        }
+    }
+
+    const int Count = Items.Count();
+    if (Count == 0) {
+        QAbstractScrollArea::keyPressEvent(Event);
+        return;
+    }
+    const int From = FItemIndex >= 0 ? FItemIndex : FCaret;
+    const int Page = std::max(1, wholeRowsInView() - 1);
+    int To;
+    switch (Key) {
+    case VK_UP:
+        To = FItemIndex >= 0 ? From - 1 : From;
+        break;
+    case VK_DOWN:
+        To = FItemIndex >= 0 ? From + 1 : From;
+        break;
+    case VK_PRIOR:
+        To = From - Page;
+        break;
+    case VK_NEXT:
+        To = From + Page;
+        break;
+    case VK_HOME:
+        To = 0;
+        break;
+    case VK_END:
+        To = Count - 1;
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(Event);
+        return;
+    }
+    Event->accept();
+    To = std::clamp(To, 0, Count - 1);
+    // Only a key that moves the selection notifies.
+    if (To != FItemIndex)
+        selectByUser(To);
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Canvas.h"
+#include "Color.h"
+#include "Control.h"
+#include "Keys.h"
+#include "Method.h"
+#include "SysUtils.h"
+
+#include <QAbstractScrollArea>
+#include <QRegion>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class TListBox;
+
+// The entry states an owner-drawing handler is told about.
+using TOwnerDrawState = std::uint8_t;
+inline constexpr TOwnerDrawState odSelected = 0x01;
+inline constexpr TOwnerDrawState odFocused = 0x02;
+
+using TDrawItemEvent = TMethod<TWinControl *, int, const TRect &, TOwnerDrawState>;
+
+// A list box's entries: a text and an attached object each. The objects are only referred to;
+// whoever attached them owns them.
+class TListBoxStrings
+{
+public:
+    explicit TListBoxStrings(TListBox *Owner) : FOwner(Owner) {}
+
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    int Add(const QString &Text) { return AddObject(Text, nullptr); }
+    // Appends without touching the selection and without a click notification.
+    int AddObject(const QString &Text, TObject *Object);
+    QString Strings(int Index) const;
+    TObject *Objects(int Index) const;
+    void Delete(int Index);
+    void Clear();
+
+private:
+    struct Entry
+    {
+        TObject *Object;
+        QString Text;
+    };
+
+    void checkIndex(int Index) const;
+
+    TListBox *FOwner;
+    std::vector<Entry> FEntries;
+};
+
+// An owner-drawn, single-selection list of entries of one height. Only the rows in view are
+// ever laid out or painted, so its cost does not grow with the number of entries.
+class TListBox : public QAbstractScrollArea, public TWinControl
+{
+    Q_OBJECT
+
+public:
+    explicit TListBox(QWidget *Parent);
+
+    TListBoxStrings Items{this};
+
+    // The drawing surface, while an entry is being drawn; null otherwise.
+    TCanvas *Canvas = nullptr;
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int Value);
+
+    // The selected entry, -1 for none. Setting it does not notify OnClick.
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int Value);
+    int TopIndex() const;
+    TRect ItemRect(int Index) const;
+    // The entry under Pos (viewport pixels), -1 below the last one.
+    int ItemAtPos(const QPoint &Pos) const;
+
+    void Repaint() override;
+    void Update() override;
+
+    TNotifyEvent OnClick;
+    TDrawItemEvent OnDrawItem;
+    TKeyEvent OnKeyDown;
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
+    void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void scrollContentsBy(int Dx, int Dy) override;
+    void focusInEvent(QFocusEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
+
+private:
+    friend class TListBoxStrings;
+
+    void entryAdded(int Index);
+    void entryRemoved(int Index);
+    void entriesCleared();
+
+    void invalidateItem(int Index);
+    void invalidateFrom(int Index);
+    void updateScrollBar();
+    int wholeRowsInView() const;
+    void scrollIntoView(int Index);
+    // A selection made by the user: selects, brings it into view and notifies.
+    void selectByUser(int Index);
+    void reportDrawFailure();
+
+    TColor FColor = clWindow;
+    int FItemHeight = 16;
+    int FItemIndex = -1;
+    int FCaret = 0; // the entry with the focus mark
+    QRegion FPending; // invalidated here, not yet painted
+    std::optional<Exception> FDrawFailure;
+};

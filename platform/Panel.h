@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Color.h"
+#include "Control.h"
+
+#include <QWidget>
+
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
+// A plain surface in its own colour, framed by an outer and an inner bevel one pixel wide.
+class TPanel : public QWidget, public TWinControl
+{
+    Q_OBJECT
+
+public:
+    explicit TPanel(QWidget *Parent);
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+
+    TBevelCut BevelOuter = bvRaised;
+    TBevelCut BevelInner = bvNone;
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+
+private:
+    TColor FColor = clBtnFace;
+};

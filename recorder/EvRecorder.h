@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Method.h"
+#include "platform/Object.h"
+
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+class TDEventRecorder;
+
+// One recorded user action. Items exist only inside a recorder: TEventItem::Create<Kind>() is
+// the one way to make one, and it appends the new item to the recorder that then owns it.
+class TEventItem : public TObject
+{
+protected:
+    // Kinds name it in their constructors; only Create can build one, so no item is ever
+    // constructed outside a recorder.
+    class CreationKey
+    {
+        friend class TEventItem;
+        CreationKey() = default;
+    };
+
+public:
+    explicit TEventItem(CreationKey, TDEventRecorder *ARecorder) : FRecorder(ARecorder) {}
+
+    // Creation bound to the kind: Kind's own construction runs TEventItem's, then the finished
+    // item is appended. If Kind's construction throws, nothing was appended.
+    template <class Kind = TEventItem>
+    static Kind *Create(TDEventRecorder *ARecorder);
+
+    TDEventRecorder *FRecorder;
+
+private:
+    static void append(TDEventRecorder *ARecorder, TEventItem *Item) noexcept;
+    static void reserveOne(TDEventRecorder *ARecorder);
+};
+
+// A recorded button click: the click handler the button had when it was pressed.
+class TClickItem : public TEventItem
+{
+public:
+    using TEventItem::TEventItem;
+
+    TNotifyEvent FOnClick;
+};
+
+// The recorded events, oldest first; owns every item in it.
+class TDEventRecorder : public TObject
+{
+public:
+    TDEventRecorder() = default;
+    ~TDEventRecorder() override;
+
+    std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }
+    // Throws EListError "EventList Error" for a position that holds no item.
+    TEventItem *Items(std::int32_t Index) const;
+    // Frees the item at Index, then removes its position; the items behind move down.
+    void Delete(std::int32_t Index);
+    // Deletes from the end, so items are freed newest first.
+    void Clear();
+
+private:
+    friend class TEventItem;
+
+    std::vector<TEventItem *> FList;
+};
+
+template <class Kind>
+Kind *TEventItem::Create(TDEventRecorder *ARecorder)
+{
+    static_assert(std::is_base_of_v<TEventItem, Kind>, "only event kinds are recorded");
+    // Room first, so that appending the finished item cannot fail and leave it unowned.
+    reserveOne(ARecorder);
+    auto *Item = new Kind(CreationKey(), ARecorder);
+    append(ARecorder, Item);
+    return Item;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/Brush.h"
+#include "platform/Button.h"
+#include "platform/Form.h"
+#include "platform/ListBox.h"
+#include "platform/Panel.h"
+#include "platform/Timer.h"
+#include "recorder/EvRecorder.h"
+
+#include <cstdint>
+
+// The one window: three colour buttons that paint a panel and are recorded, the list of
+// recorded presses, and playback.
+class TFrmHueloop : public TForm
+{
+    Q_OBJECT
+
+public:
+    TFrmHueloop();
+
+    // Components, made by the layout and owned by the window.
+    TPanel *Panel1;
+    TPanel *Panel2;
+    TPanel *Panel3;
+    TPanel *PanelPaint;
+    TButton *BtnPlayEvents;
+    TButton *BtnClearEvents;
+    TButton *BtnGreen;
+    TButton *BtnYellow;
+    TButton *BtnRed;
+    TTimer *TimerPlayBack;
+    TListBox *ListBoxShowEvents;
+
+    void FormCreate(TObject *Sender);
+    void FormDestroy(TObject *Sender);
+    void BtnGreenClick(TObject *Sender);
+    void BtnYellowClick(TObject *Sender);
+    void BtnRedClick(TObject *Sender);
+    void ListBoxShowEventsDrawItem(TWinControl *Control, int Index, const TRect &Rect,
+                                   TOwnerDrawState State);
+    void ListBoxShowEventsClick(TObject *Sender);
+    void ListBoxShowEventsKeyDown(TObject *Sender, std::uint16_t &Key, TShiftState Shift);
+    void BtnClearEventsClick(TObject *Sender);
+    void BtnPlayEventsClick(TObject *Sender);
+    void TimerPlayBackTimer(TObject *Sender);
+
+private:
+    // The tests look at the window's own state directly.
+    friend class tst_Window;
+    friend class tst_EventList;
+    friend class tst_Playback;
+
+    void CreateComponents();
+    void RecordClick(TObject *Button);
+    // Appends a strip of Brush's colour and paints it at once if it is in view.
+    void AppendStrip(TBrush *Brush);
+
+    TDEventRecorder *FRecorder = nullptr;
+    std::int32_t FCurrent = 0;
+    TBrush *FGreenBrush = nullptr;
+    TBrush *FRedBrush = nullptr;
+    TBrush *FYellowBrush = nullptr;
+};
+
+extern TFrmHueloop *FrmHueloop;
