@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Application.h"
+
+#include <QStringList>
+
+// Takes the application's exception reports instead of the error box, and keeps their messages
+// as the box would show them.
+class ReportLog : public TObject
+{
+public:
+    ReportLog() { Application->OnException = TExceptionEvent(this, &ReportLog::Report); }
+    ~ReportLog() override { Application->OnException = TExceptionEvent(); }
+
+    void Report(TObject *Sender, const Exception &E)
+    {
+        Senders << Sender;
+        Messages << messageWithFullStop(QString::fromStdString(E.Message()));
+    }
+
+    QList<TObject *> Senders;
+    QStringList Messages;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ReportLog.h"
+
+#include "ui/Hueloopu.h"
+
+#include <QTest>
+
+// A shown main window with its reports captured, made afresh for every test function.
+class WindowFixture
+{
+public:
+    WindowFixture()
+    {
+        Form = createForm<TFrmHueloop>();
+        FrmHueloop = Form;
+        Form->show();
+        Form->activateWindow();
+        Exposed = QTest::qWaitForWindowExposed(Form);
+    }
+    ~WindowFixture()
+    {
+        if (Form)
+            Form->Free();
+        FrmHueloop = nullptr;
+    }
+
+    // Real presses through the mouse, one per letter: G, Y or R.
+    void press(const QString &Colours)
+    {
+        for (QChar C : Colours)
+            QTest::mouseClick(C == u'G' ? Form->BtnGreen : C == u'Y' ? Form->BtnYellow
+                                                                     : Form->BtnRed,
+                              Qt::LeftButton);
+    }
+
+    // The colour on screen at the middle of strip Index, or at (X, Y) within it.
+    QColor stripPixel(int Index, int X = -1, int Y = 8) const
+    {
+        QWidget *View = Form->ListBoxShowEvents->viewport();
+        const QImage Image = View->grab().toImage();
+        const int Top = (Index - Form->ListBoxShowEvents->TopIndex()) * 16;
+        return Image.pixelColor(X < 0 ? View->width() / 2 : X, Top + Y);
+    }
+
+    TFrmHueloop *Form = nullptr;
+    bool Exposed = false;
+    ReportLog Log;
+};

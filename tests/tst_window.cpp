@@ -1,0 +1,298 @@
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdlib>
+#include <new>
+
+// ---- a watch on operator delete, to see that closing frees each object exactly once
+
+namespace {
+
+constexpr std::size_t WatchCapacity = 64;
+void *Watched[WatchCapacity];
+std::size_t WatchedCount = 0;
+void *Freed[WatchCapacity];
+std::size_t FreedCount = 0;
+
+void noteFreed(void *Pointer) noexcept
+{
+    for (std::size_t I = 0; I < WatchedCount; ++I)
+        if (Watched[I] == Pointer && FreedCount < WatchCapacity)
+            Freed[FreedCount++] = Pointer;
+}
+
+} // namespace
+
+void operator delete(void *Pointer) noexcept
+{
+    noteFreed(Pointer);
+    std::free(Pointer);
+}
+
+void operator delete(void *Pointer, std::size_t) noexcept
+{
+    noteFreed(Pointer);
+    std::free(Pointer);
+}
+
+// ----
+
+class tst_Window : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startState();
+    void layout_data();
+    void layout();
+    void resizingGrowsOnlyTheList();
+    void tabOrder();
+    void colourHandler_data();
+    void colourHandler();
+    void pressRecordsTheBoundHandler();
+    void pressesOfOneButtonShareABrush();
+    void recordClickIgnoresNonButtons();
+    void closingFreesEverythingOnce();
+
+private:
+    TApplication App;
+};
+
+namespace {
+
+QWidget *component(TFrmHueloop *Form, const QString &Name)
+{
+    const QHash<QString, QWidget *> Components{
+        {"Panel1", Form->Panel1},
+        {"Panel2", Form->Panel2},
+        {"Panel3", Form->Panel3},
+        {"PanelPaint", Form->PanelPaint},
+        {"BtnPlayEvents", Form->BtnPlayEvents},
+        {"BtnClearEvents", Form->BtnClearEvents},
+        {"BtnGreen", Form->BtnGreen},
+        {"BtnYellow", Form->BtnYellow},
+        {"BtnRed", Form->BtnRed},
+        {"ListBoxShowEvents", Form->ListBoxShowEvents},
+    };
+    return Components.value(Name);
+}
+
+} // namespace
+
+void tst_Window::startState()
+{
+    WindowFixture W;
+    QVERIFY(W.Exposed);
+    TFrmHueloop *Form = W.Form;
+    QCOMPARE(Form->windowTitle(), "Hueloop");
+    QCOMPARE(Form->size(), QSize(294, 207));
+    QCOMPARE(Form->ListBoxShowEvents->Items.Count(), 0);
+    QCOMPARE(Form->FRecorder->Count(), 0);
+    QVERIFY(!Form->TimerPlayBack->Enabled());
+    QCOMPARE(Form->TimerPlayBack->Interval(), 500);
+    QCOMPARE(Form->FCurrent, 0);
+    QCOMPARE(Form->PanelPaint->Color(), clBtnFace);
+    QCOMPARE(Form->FGreenBrush->Color, clLime);
+    QCOMPARE(Form->FRedBrush->Color, clRed);
+    QCOMPARE(Form->FYellowBrush->Color, clYellow);
+    QCOMPARE(Form->font().pixelSize(), 13);
+    QCOMPARE(Form->BtnGreen->font().pixelSize(), 13);
+    QTRY_COMPARE(QApplication::focusWidget(), Form->BtnPlayEvents);
+    // The panel shows the button face until a colour is applied.
+    const QImage Panel = Form->PanelPaint->grab().toImage();
+    QCOMPARE(Panel.pixelColor(38, 32), toQColor(clBtnFace));
+}
+
+void tst_Window::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addRow("Panel2") << "Panel2" << QRect(0, 154, 294, 53) << "";
+    QTest::addRow("BtnPlayEvents") << "BtnPlayEvents" << QRect(12, 12, 121, 33) << "Play Events";
+    QTest::addRow("BtnClearEvents")
+        << "BtnClearEvents" << QRect(152, 12, 109, 33) << "Clear Events";
+    QTest::addRow("Panel3") << "Panel3" << QRect(0, 0, 109, 154) << "";
+    QTest::addRow("BtnGreen") << "BtnGreen" << QRect(10, 16, 89, 33) << "Green";
+    QTest::addRow("BtnYellow") << "BtnYellow" << QRect(10, 60, 89, 33) << "Yellow";
+    QTest::addRow("BtnRed") << "BtnRed" << QRect(10, 104, 89, 33) << "Red";
+    QTest::addRow("Panel1") << "Panel1" << QRect(109, 0, 140, 154) << "";
+    QTest::addRow("PanelPaint") << "PanelPaint" << QRect(32, 44, 77, 65) << "";
+    QTest::addRow("ListBoxShowEvents") << "ListBoxShowEvents" << QRect(249, 0, 45, 154) << "";
+}
+
+void tst_Window::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    WindowFixture W;
+    QWidget *Widget = component(W.Form, name);
+    QCOMPARE(Widget->geometry(), geometry);
+    if (auto *Button = qobject_cast<QPushButton *>(Widget)) {
+        QCOMPARE(Button->text(), caption);
+        QVERIFY(!Button->isDefault() && !Button->autoDefault());
+    }
+}
+
+void tst_Window::resizingGrowsOnlyTheList()
+{
+    WindowFixture W;
+    TFrmHueloop *Form = W.Form;
+    Form->resize(394, 307);
+    QCOMPARE(Form->Panel2->geometry(), QRect(0, 254, 394, 53));
+    QCOMPARE(Form->Panel3->geometry(), QRect(0, 0, 109, 254));
+    QCOMPARE(Form->Panel1->geometry(), QRect(109, 0, 140, 254));
+    QCOMPARE(Form->ListBoxShowEvents->geometry(), QRect(249, 0, 145, 254));
+    QCOMPARE(Form->PanelPaint->geometry(), QRect(32, 44, 77, 65));
+    Form->resize(280, 180);
+    QCOMPARE(Form->ListBoxShowEvents->geometry(), QRect(249, 0, 31, 127));
+}
+
+void tst_Window::tabOrder()
+{
+    WindowFixture W;
+    TFrmHueloop *Form = W.Form;
+    QTRY_COMPARE(QApplication::focusWidget(), Form->BtnPlayEvents);
+    const QList<QWidget *> Expected{Form->BtnClearEvents, Form->BtnGreen, Form->BtnYellow,
+                                    Form->BtnRed, Form->ListBoxShowEvents,
+                                    Form->BtnPlayEvents};
+    for (QWidget *Next : Expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Next);
+    }
+}
+
+namespace {
+
+TButton *button(TFrmHueloop *Form, const QString &Colour)
+{
+    return Colour == "Green" ? Form->BtnGreen : Colour == "Yellow" ? Form->BtnYellow : Form->BtnRed;
+}
+
+} // namespace
+
+void tst_Window::colourHandler_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<uint>("painted");
+    QTest::addColumn<bool>("recorded");
+    const struct
+    {
+        const char *Colour;
+        TColor Painted;
+        const char *Other;
+    } Rows[] = {{"Green", clLime, "BtnRed"}, {"Yellow", clYellow, "BtnGreen"},
+                {"Red", clRed, "BtnYellow"}};
+    for (const auto &Row : Rows) {
+        QTest::addRow("%s, a real press", Row.Colour) << Row.Colour << "own" << Row.Painted << true;
+        for (const char *Sender : {"TimerPlayBack", "ListBoxShowEvents", "none", Row.Other})
+            QTest::addRow("%s, sender %s", Row.Colour, Sender)
+                << Row.Colour << Sender << Row.Painted << false;
+    }
+}
+
+void tst_Window::colourHandler()
+{
+    QFETCH(QString, colour);
+    QFETCH(QString, sender);
+    QFETCH(uint, painted);
+    QFETCH(bool, recorded);
+    WindowFixture W;
+    TFrmHueloop *Form = W.Form;
+    W.press("RY"); // two events already recorded
+    Form->FCurrent = 5;
+
+    TObject *Sender = sender == "own"             ? button(Form, colour)
+                      : sender == "TimerPlayBack" ? static_cast<TObject *>(Form->TimerPlayBack)
+                      : sender == "none"          ? nullptr
+                      : sender == "ListBoxShowEvents"
+                          ? static_cast<TObject *>(Form->ListBoxShowEvents)
+                          : static_cast<TObject *>(qobject_cast<TButton *>(component(Form, sender)));
+    if (sender == "own")
+        QTest::mouseClick(button(Form, colour), Qt::LeftButton);
+    else
+        button(Form, colour)->OnClick(Sender);
+
+    QCOMPARE(Form->PanelPaint->Color(), TColor(painted));
+    // Painted at once, not at the next turn of the loop.
+    QCOMPARE(Form->PanelPaint->grab().toImage().pixelColor(38, 32), toQColor(painted));
+    const int Count = recorded ? 3 : 2;
+    QCOMPARE(Form->FRecorder->Count(), Count);
+    QCOMPARE(Form->ListBoxShowEvents->Items.Count(), Count);
+    QCOMPARE(Form->FCurrent, 5);
+    QVERIFY(W.Log.Messages.isEmpty());
+}
+
+void tst_Window::pressRecordsTheBoundHandler()
+{
+    WindowFixture W;
+    TFrmHueloop *Form = W.Form;
+    W.press("RYG");
+    const TNotifyEvent Expected(Form, &TFrmHueloop::BtnGreenClick);
+    TEventItem *Item = Form->FRecorder->Items(2);
+    QVERIFY(isKind<TClickItem>(Item));
+    QVERIFY(static_cast<TClickItem *>(Item)->FOnClick == Expected);
+    QVERIFY(static_cast<TClickItem *>(Item)->FOnClick == Form->BtnGreen->OnClick);
+    QCOMPARE(Form->ListBoxShowEvents->Items.Objects(2), Form->FGreenBrush);
+    QCOMPARE(Form->ListBoxShowEvents->Items.Strings(2), QString());
+    QCOMPARE(Form->ListBoxShowEvents->Items.Objects(0), Form->FRedBrush);
+    QCOMPARE(Form->ListBoxShowEvents->Items.Objects(1), Form->FYellowBrush);
+    QCOMPARE(Form->PanelPaint->Color(), clLime);
+    QCOMPARE(Form->FCurrent, 0);
+    // A press neither selects nor notifies: the panel keeps the pressed colour.
+    QCOMPARE(Form->ListBoxShowEvents->ItemIndex(), -1);
+}
+
+void tst_Window::pressesOfOneButtonShareABrush()
+{
+    WindowFixture W;
+    W.press("YYY");
+    TListBox *List = W.Form->ListBoxShowEvents;
+    QCOMPARE(List->Items.Count(), 3);
+    for (int I = 0; I < 3; ++I)
+        QCOMPARE(List->Items.Objects(I), W.Form->FYellowBrush);
+}
+
+void tst_Window::recordClickIgnoresNonButtons()
+{
+    WindowFixture W;
+    TFrmHueloop *Form = W.Form;
+    for (TObject *NotAButton : {static_cast<TObject *>(Form->PanelPaint),
+                                static_cast<TObject *>(Form->TimerPlayBack),
+                                static_cast<TObject *>(Form->ListBoxShowEvents),
+                                static_cast<TObject *>(nullptr)})
+        Form->RecordClick(NotAButton);
+    QCOMPARE(Form->FRecorder->Count(), 0);
+    QCOMPARE(Form->ListBoxShowEvents->Items.Count(), 0);
+}
+
+void tst_Window::closingFreesEverythingOnce()
+{
+    WindowFixture W;
+    TFrmHueloop *Form = W.Form;
+    W.press("GYR");
+    void *const Expected[] = {Form->FRecorder->Items(2), Form->FRecorder->Items(1),
+                              Form->FRecorder->Items(0), Form->FRecorder,
+                              Form->FGreenBrush,         Form->FYellowBrush,
+                              Form->FRedBrush};
+    WatchedCount = 0;
+    FreedCount = 0;
+    for (void *Pointer : Expected)
+        Watched[WatchedCount++] = Pointer;
+
+    // Close it as the user does, then free it as the application does after its loop.
+    QVERIFY(Form->close());
+    QVERIFY(!Form->isVisible());
+    Form->Free();
+    W.Form = nullptr;
+    const QList<void *> FreedList(Freed, Freed + FreedCount);
+    WatchedCount = 0;
+    QCOMPARE(FreedList, QList<void *>(std::begin(Expected), std::end(Expected)));
+}
+
+QTEST_MAIN(tst_Window)
+#include "tst_window.moc"
