@@ -4,6 +4,7 @@
 
 #include "ui/Hueloopu.h"
 
+#include <QScreen>
 #include <QTest>
 
 // A shown main window with its reports captured, made afresh for every test function.
@@ -41,6 +42,17 @@ public:
         const QImage Image = View->grab().toImage();
         const int Top = (Index - Form->ListBoxShowEvents->TopIndex()) * 16;
         return Image.pixelColor(X < 0 ? View->width() / 2 : X, Top + Y);
+    }
+
+    // What the screen shows at that place now: unlike grab(), nothing is painted afresh.
+    QColor screenStripPixel(int Index, int X = -1, int Y = 8) const
+    {
+        TListBox *List = Form->ListBoxShowEvents;
+        const QPoint Origin = List->viewport()->mapTo(Form, QPoint(0, 0));
+        const int Top = (Index - List->TopIndex()) * 16;
+        const QImage Shot = Form->screen()->grabWindow(Form->winId()).toImage();
+        return Shot.pixelColor(Origin.x() + (X < 0 ? List->viewport()->width() / 2 : X),
+                               Origin.y() + Top + Y);
     }
 
     TFrmHueloop *Form = nullptr;
