@@ -1,6 +1,10 @@
 #include "ListBox.h"
 
 #include "Dispatch.h"
+#include "ListBoxAccessible.h"
+
+#include <QAccessible>
+#include <QToolTip>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -64,6 +68,46 @@ TListBox::TListBox(QWidget *Parent) : QAbstractScrollArea(Parent), TWinControl(t
     verticalScrollBar()->setSingleStep(1);
     // Every pixel is painted by paintEvent; nothing needs erasing first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool AccessibleInstalled = [] {
+        QAccessible::installFactory(&TListBoxAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(AccessibleInstalled);
+}
+
+QString TListBox::ItemText(int Index)
+{
+    QString Text = Items.Strings(Index);
+    if (OnGetItemText)
+        dispatchNotification(this, [&] { OnGetItemText(this, Index, Text); });
+    return Text;
+}
+
+bool TListBox::viewportEvent(QEvent *Event)
+{
+    if (Event->type() == QEvent::ToolTip) {
+        auto *Help = static_cast<QHelpEvent *>(Event);
+        const int Index = ItemAtPos(Help->pos());
+        const QString Text = Index >= 0 ? ItemText(Index) : QString();
+        if (Text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(Help->globalPos(), Text, viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(Event);
+}
+
+void TListBox::notifyAccessibility(int Index)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent Focus(this, QAccessible::Focus);
+    Focus.setChild(Index);
+    QAccessible::updateAccessibility(&Focus);
+    QAccessibleEvent Selection(this, QAccessible::Selection);
+    Selection.setChild(Index);
+    QAccessible::updateAccessibility(&Selection);
 }
 
 void TListBox::SetColor(TColor Value)
@@ -158,6 +202,8 @@ void TListBox::entryAdded(int Index)
 
 void TListBox::entryRemoved(int Index)
 {
+    if (FAccessible)
+        FAccessible->forgetEntries();
     if (FItemIndex == Index)
         FItemIndex = -1;
     else if (FItemIndex > Index)
@@ -172,6 +218,8 @@ void TListBox::entryRemoved(int Index)
 
 void TListBox::entriesCleared()
 {
+    if (FAccessible)
+        FAccessible->forgetEntries();
     FItemIndex = -1;
     FCaret = 0;
     updateScrollBar();
@@ -207,6 +255,7 @@ void TListBox::selectByUser(int Index)
     SetItemIndex(Index);
     FCaret = Index;
     scrollIntoView(Index);
+    notifyAccessibility(Index);
     if (OnClick)
         dispatchNotification(this, [this] { OnClick(this); });
 }

@@ -22,6 +22,10 @@ inline constexpr TOwnerDrawState odSelected = 0x01;
 inline constexpr TOwnerDrawState odFocused = 0x02;
 
 using TDrawItemEvent = TMethod<TWinControl *, int, const TRect &, TOwnerDrawState>;
+// Words for entry Index, for a screen reader and the entry's tooltip, where nothing is drawn.
+using TItemTextEvent = TMethod<TObject *, int, QString &>;
+
+class TListBoxAccessible;
 
 // A list box's entries: a text and an attached object each. The objects are only referred to;
 // whoever attached them owns them.
@@ -79,12 +83,16 @@ public:
     // The entry under Pos (viewport pixels), -1 below the last one.
     int ItemAtPos(const QPoint &Pos) const;
 
+    // What OnGetItemText says of the entry, or else its own text.
+    QString ItemText(int Index);
+
     void Repaint() override;
     void Update() override;
 
     TNotifyEvent OnClick;
     TDrawItemEvent OnDrawItem;
     TKeyEvent OnKeyDown;
+    TItemTextEvent OnGetItemText;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
@@ -95,9 +103,11 @@ protected:
     void scrollContentsBy(int Dx, int Dy) override;
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
+    bool viewportEvent(QEvent *Event) override;
 
 private:
     friend class TListBoxStrings;
+    friend class TListBoxAccessible;
 
     void entryAdded(int Index);
     void entryRemoved(int Index);
@@ -111,6 +121,7 @@ private:
     // A selection made by the user: selects, brings it into view and notifies.
     void selectByUser(int Index);
     void reportDrawFailure();
+    void notifyAccessibility(int Index);
 
     TColor FColor = clWindow;
     int FItemHeight = 16;
@@ -118,4 +129,6 @@ private:
     int FCaret = 0; // the entry with the focus mark
     QRegion FPending; // invalidated here, not yet painted
     std::optional<Exception> FDrawFailure;
+    TListBoxAccessible *FAccessible = nullptr; // only while a screen reader looks
+
 };

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
 
@@ -55,6 +56,7 @@ private slots:
     void deleteWithNoEventReports();
     void selectionWithNothingSelectedReports();
     void clearKeepsCurrent();
+    void screenReaderReadsStrips();
 
 private:
     // The colours, in order, that the list shows and that the recorder would replay.
@@ -338,6 +340,34 @@ void tst_EventList::clearKeepsCurrent()
     for (int I = 0; I < 3; ++I)
         QCOMPARE(W.stripPixel(I, 20, 0), Red);
     QCOMPARE(W.stripPixel(3, 20, 0), Black);
+}
+
+void tst_EventList::screenReaderReadsStrips()
+{
+    WindowFixture W;
+    W.press("GYR");
+    TListBox *List = W.Form->ListBoxShowEvents;
+    QAccessibleInterface *Reader = QAccessible::queryAccessibleInterface(List);
+    QVERIFY(Reader);
+    QCOMPARE(Reader->role(), QAccessible::List);
+    QCOMPARE(Reader->childCount(), 3);
+    auto nameOf = [Reader](int I) { return Reader->child(I)->text(QAccessible::Name); };
+    QCOMPARE(nameOf(0), "Green, current event");
+    QCOMPARE(nameOf(1), "Yellow");
+    QCOMPARE(Reader->child(2)->role(), QAccessible::ListItem);
+    QCOMPARE(Reader->indexOfChild(Reader->child(2)), 2);
+
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(20, 24));
+    QCOMPARE(nameOf(1), "Yellow, current event");
+    QVERIFY(Reader->child(1)->state().selected);
+    QVERIFY(!Reader->child(0)->state().selected);
+    const QRect Strip = Reader->child(1)->rect();
+    QCOMPARE(Reader->childAt(Strip.center().x(), Strip.center().y()), Reader->child(1));
+
+    // After a deletion the entries are read afresh.
+    QTest::keyClick(List, Qt::Key_Delete);
+    QCOMPARE(Reader->childCount(), 2);
+    QCOMPARE(nameOf(1), "Red, current event");
 }
 
 QTEST_MAIN(tst_EventList)

@@ -103,6 +103,21 @@ void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, std::uint16_t &Key, TShift
         FCurrent = FCurrent - 1;
 }
 
+// Strips show no text; this is what a screen reader and a strip's tooltip say instead.
+void TFrmHueloop::ListBoxShowEventsGetItemText(TObject *, int Index, QString &Text)
+{
+    const TObject *Brush = ListBoxShowEvents->Items.Objects(Index);
+    const TButton *Button = Brush == FGreenBrush    ? BtnGreen
+                            : Brush == FYellowBrush ? BtnYellow
+                            : Brush == FRedBrush    ? BtnRed
+                                                    : nullptr;
+    if (!Button)
+        return;
+    Text = Button->text();
+    if (Index == FCurrent)
+        Text += QStringLiteral(", current event");
+}
+
 void TFrmHueloop::BtnClearEventsClick(TObject *)
 {
     FRecorder->Clear();

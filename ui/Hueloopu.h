@@ -41,6 +41,7 @@ public:
                                    TOwnerDrawState State);
     void ListBoxShowEventsClick(TObject *Sender);
     void ListBoxShowEventsKeyDown(TObject *Sender, std::uint16_t &Key, TShiftState Shift);
+    void ListBoxShowEventsGetItemText(TObject *Sender, int Index, QString &Text);
     void BtnClearEventsClick(TObject *Sender);
     void BtnPlayEventsClick(TObject *Sender);
     void TimerPlayBackTimer(TObject *Sender);

@@ -70,6 +70,8 @@ void TFrmHueloop::CreateComponents()
     ListBoxShowEvents->OnDrawItem =
         TDrawItemEvent(this, &TFrmHueloop::ListBoxShowEventsDrawItem);
     ListBoxShowEvents->OnKeyDown = TKeyEvent(this, &TFrmHueloop::ListBoxShowEventsKeyDown);
+    ListBoxShowEvents->OnGetItemText =
+        TItemTextEvent(this, &TFrmHueloop::ListBoxShowEventsGetItemText);
 
     TimerPlayBack = new TTimer(this);
     TimerPlayBack->SetEnabled(false);

@@ -1,0 +1,125 @@
+#include "ListBoxAccessible.h"
+
+#include "ListBox.h"
+
+#include <QWindow>
+
+namespace {
+
+class TListBoxEntryAccessible : public QAccessibleInterface
+{
+public:
+    TListBoxEntryAccessible(TListBox *List, int Index) : FList(List), FIndex(Index) {}
+
+    bool isValid() const override { return FIndex < FList->Items.Count(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return FList->window()->windowHandle(); }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(FList);
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (!isValid())
+            return QString();
+        if (Kind == QAccessible::Name)
+            return FList->ItemText(FIndex);
+        return QString();
+    }
+
+    QRect rect() const override
+    {
+        const TRect R = FList->ItemRect(FIndex);
+        QWidget *View = FList->viewport();
+        const QRect Local = QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
+        return QRect(View->mapToGlobal(Local.topLeft()), Local.size());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State State;
+        State.selectable = true;
+        State.focusable = true;
+        State.selected = FIndex == FList->ItemIndex();
+        State.focused = FList->hasFocus() && FIndex == FList->ItemIndex();
+        const TRect R = FList->ItemRect(FIndex);
+        State.invisible = State.offscreen = R.Bottom <= 0 || R.Top >= FList->viewport()->height();
+        return State;
+    }
+
+private:
+    TListBox *FList;
+    int FIndex;
+};
+
+} // namespace
+
+TListBoxAccessible::TListBoxAccessible(TListBox *List) : QAccessibleWidget(List, QAccessible::List)
+{
+    List->FAccessible = this;
+}
+
+TListBoxAccessible::~TListBoxAccessible()
+{
+    forgetEntries();
+    if (list() && list()->FAccessible == this)
+        list()->FAccessible = nullptr;
+}
+
+TListBox *TListBoxAccessible::list() const
+{
+    return static_cast<TListBox *>(widget());
+}
+
+int TListBoxAccessible::childCount() const
+{
+    return list()->Items.Count();
+}
+
+QAccessibleInterface *TListBoxAccessible::child(int Index) const
+{
+    if (Index < 0 || Index >= childCount())
+        return nullptr;
+    if (const auto Found = FEntries.constFind(Index); Found != FEntries.cend())
+        return QAccessible::accessibleInterface(*Found);
+    auto *Entry = new TListBoxEntryAccessible(list(), Index);
+    FEntries.insert(Index, QAccessible::registerAccessibleInterface(Entry));
+    return Entry;
+}
+
+int TListBoxAccessible::indexOfChild(const QAccessibleInterface *Child) const
+{
+    for (auto It = FEntries.cbegin(); It != FEntries.cend(); ++It)
+        if (QAccessible::accessibleInterface(It.value()) == Child)
+            return It.key();
+    return -1;
+}
+
+QAccessibleInterface *TListBoxAccessible::childAt(int X, int Y) const
+{
+    const QPoint Local = list()->viewport()->mapFromGlobal(QPoint(X, Y));
+    if (!list()->viewport()->rect().contains(Local))
+        return nullptr;
+    return child(list()->ItemAtPos(Local));
+}
+
+void TListBoxAccessible::forgetEntries()
+{
+    for (QAccessible::Id Id : std::as_const(FEntries))
+        QAccessible::deleteAccessibleInterface(Id);
+    FEntries.clear();
+}
+
+QAccessibleInterface *TListBoxAccessible::factory(const QString &, QObject *Object)
+{
+    if (auto *List = qobject_cast<TListBox *>(Object))
+        return new TListBoxAccessible(List);
+    return nullptr;
+}

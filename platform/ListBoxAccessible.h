@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QHash>
+
+class TListBox;
+
+// What a screen reader sees of a list box: a list whose children are its entries, each named by
+// the list's OnGetItemText. Entry interfaces are made only when asked for.
+class TListBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit TListBoxAccessible(TListBox *List);
+    ~TListBoxAccessible() override;
+
+    int childCount() const override;
+    QAccessibleInterface *child(int Index) const override;
+    int indexOfChild(const QAccessibleInterface *Child) const override;
+    QAccessibleInterface *childAt(int X, int Y) const override;
+
+    // Entries moved or went: the entry interfaces handed out so far no longer fit.
+    void forgetEntries();
+
+    static QAccessibleInterface *factory(const QString &ClassName, QObject *Object);
+
+private:
+    TListBox *list() const;
+
+    mutable QHash<int, QAccessible::Id> FEntries;
+};
