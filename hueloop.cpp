@@ -22,8 +22,9 @@ bool displayAvailable()
 int main(int, char **)
 {
     if (!displayAvailable()) {
-        std::fprintf(stderr, "hueloop: no display found (DISPLAY is not set); "
-                             "to run it without a screen use: xvfb-run -a hueloop\n");
+        std::fprintf(stderr,
+                     "hueloop: no display found (DISPLAY is not set); "
+                     "to run it without a screen use: xvfb-run -a hueloop\n");
         return 1;
     }
     TApplication App;

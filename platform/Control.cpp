@@ -61,8 +61,7 @@ void TWinControl::alignChildren(QWidget *Parent)
         Client.setLeft(Client.left() + W->width());
     });
     each(alRight, [&](QWidget *W) {
-        W->setGeometry(Client.right() + 1 - W->width(), Client.top(), W->width(),
-                       Client.height());
+        W->setGeometry(Client.right() + 1 - W->width(), Client.top(), W->width(), Client.height());
         Client.setRight(Client.right() - W->width());
     });
     each(alClient, [&](QWidget *W) { W->setGeometry(Client); });

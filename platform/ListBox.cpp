@@ -318,9 +318,9 @@ void TListBox::paintEvent(QPaintEvent *Event)
         } else {
             Surface.FillRect(Rect);
             Painter.setPen(toQColor((State & odSelected) ? clHighlightText : clWindowText));
-            Painter.drawText(QRect(Rect.Left + 2, Rect.Top, Rect.Right - Rect.Left - 2,
-                                   Rect.Bottom - Rect.Top),
-                             Qt::AlignVCenter | Qt::AlignLeft, Items.Strings(Index));
+            Painter.drawText(
+                QRect(Rect.Left + 2, Rect.Top, Rect.Right - Rect.Left - 2, Rect.Bottom - Rect.Top),
+                Qt::AlignVCenter | Qt::AlignLeft, Items.Strings(Index));
         }
     }
     Canvas = nullptr;

@@ -130,5 +130,4 @@ private:
     QRegion FPending; // invalidated here, not yet painted
     std::optional<Exception> FDrawFailure;
     TListBoxAccessible *FAccessible = nullptr; // only while a screen reader looks
-
 };

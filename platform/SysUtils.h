@@ -10,7 +10,8 @@ class Exception : public TObject, public std::exception
 {
 public:
     explicit Exception(std::string Message) : FMessage(std::move(Message)) {}
-    Exception(const Exception &Other) : TObject(), std::exception(Other), FMessage(Other.FMessage) {}
+    Exception(const Exception &Other) : TObject(), std::exception(Other), FMessage(Other.FMessage)
+    {}
 
     const std::string &Message() const noexcept { return FMessage; }
     const char *what() const noexcept override { return FMessage.c_str(); }

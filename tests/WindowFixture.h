@@ -30,8 +30,9 @@ public:
     void press(const QString &Colours)
     {
         for (QChar C : Colours)
-            QTest::mouseClick(C == u'G' ? Form->BtnGreen : C == u'Y' ? Form->BtnYellow
-                                                                     : Form->BtnRed,
+            QTest::mouseClick(C == u'G'       ? Form->BtnGreen
+                                  : C == u'Y' ? Form->BtnYellow
+                                              : Form->BtnRed,
                               Qt::LeftButton);
     }
 

@@ -58,13 +58,20 @@ void tst_Application::fullStop_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::addRow("letter") << "EventList Error" << "EventList Error.";
-    QTest::addRow("empty") << "" << "";
-    QTest::addRow("full stop") << "Done." << "Done.";
-    QTest::addRow("exclamation, below the full stop") << "Stop!" << "Stop!";
-    QTest::addRow("space, below the full stop") << "Trailing " << "Trailing ";
-    QTest::addRow("digit, above the full stop") << "Error 7" << "Error 7.";
-    QTest::addRow("question mark, above the full stop") << "Why?" << "Why?.";
+    QTest::addRow("letter") << "EventList Error"
+                            << "EventList Error.";
+    QTest::addRow("empty") << ""
+                           << "";
+    QTest::addRow("full stop") << "Done."
+                               << "Done.";
+    QTest::addRow("exclamation, below the full stop") << "Stop!"
+                                                      << "Stop!";
+    QTest::addRow("space, below the full stop") << "Trailing "
+                                                << "Trailing ";
+    QTest::addRow("digit, above the full stop") << "Error 7"
+                                                << "Error 7.";
+    QTest::addRow("question mark, above the full stop") << "Why?"
+                                                        << "Why?.";
 }
 
 void tst_Application::fullStop()
@@ -78,11 +85,16 @@ void tst_Application::failingClickIsReported_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("shown");
-    QTest::addRow("platform exception") << "Exception" << "Broken.";
-    QTest::addRow("list error") << "EListError" << "EventList Error.";
-    QTest::addRow("out of memory") << "bad_alloc" << "Out of memory.";
-    QTest::addRow("standard exception") << "runtime_error" << "Standard failure.";
-    QTest::addRow("anything else") << "int" << "Unknown exception.";
+    QTest::addRow("platform exception") << "Exception"
+                                        << "Broken.";
+    QTest::addRow("list error") << "EListError"
+                                << "EventList Error.";
+    QTest::addRow("out of memory") << "bad_alloc"
+                                   << "Out of memory.";
+    QTest::addRow("standard exception") << "runtime_error"
+                                        << "Standard failure.";
+    QTest::addRow("anything else") << "int"
+                                   << "Unknown exception.";
 }
 
 void tst_Application::failingClickIsReported()
@@ -135,9 +147,9 @@ void tst_Application::defaultReportIsAnErrorBox()
     // The box runs its own loop; look at it from there, then press its OK.
     QTimer::singleShot(0, this, [&] {
         QMessageBox *Box = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((Box = qobject_cast<QMessageBox *>(
-                                      QApplication::activeModalWidget())) != nullptr,
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr,
+            5000);
         Text = Box->text();
         Caption = Box->windowTitle();
         Icon = Box->icon();

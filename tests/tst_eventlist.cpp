@@ -72,15 +72,15 @@ QString tst_EventList::recorded(WindowFixture &W)
     for (int I = 0; I < Form->FRecorder->Count(); ++I) {
         const TNotifyEvent &Handler =
             static_cast<TClickItem *>(Form->FRecorder->Items(I))->FOnClick;
-        const QChar FromRecorder = Handler == Form->BtnGreen->OnClick    ? u'G'
-                                   : Handler == Form->BtnYellow->OnClick ? u'Y'
-                                   : Handler == Form->BtnRed->OnClick    ? u'R'
-                                                                         : u'?';
+        const QChar FromRecorder = Handler == Form->BtnGreen->OnClick ? u'G'
+            : Handler == Form->BtnYellow->OnClick                     ? u'Y'
+            : Handler == Form->BtnRed->OnClick                        ? u'R'
+                                                                      : u'?';
         TObject *Brush = Form->ListBoxShowEvents->Items.Objects(I);
-        const QChar FromList = Brush == Form->FGreenBrush    ? u'G'
-                               : Brush == Form->FYellowBrush ? u'Y'
-                               : Brush == Form->FRedBrush    ? u'R'
-                                                             : u'?';
+        const QChar FromList = Brush == Form->FGreenBrush ? u'G'
+            : Brush == Form->FYellowBrush                 ? u'Y'
+            : Brush == Form->FRedBrush                    ? u'R'
+                                                          : u'?';
         Colours += FromRecorder == FromList ? FromRecorder : u'!';
     }
     if (Form->ListBoxShowEvents->Items.Count() != Form->FRecorder->Count())
@@ -159,9 +159,10 @@ void tst_EventList::clickOnStripReplaysIt()
     TListBox *List = W.Form->ListBoxShowEvents;
     QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(20, strip * 16 + 8));
     QCOMPARE(W.Form->FCurrent, strip);
-    QCOMPARE(W.Form->PanelPaint->Color(), QString("YRG")[strip] == u'Y' ? clYellow
-                                          : QString("YRG")[strip] == u'R' ? clRed
-                                                                          : clLime);
+    QCOMPARE(W.Form->PanelPaint->Color(),
+             QString("YRG")[strip] == u'Y'       ? clYellow
+                 : QString("YRG")[strip] == u'R' ? clRed
+                                                 : clLime);
     QCOMPARE(recorded(W), "YRG"); // a replay records nothing
     QCOMPARE(QApplication::focusWidget(), List);
     // The frame moved; the selected strip shows its own colour, not a highlight.
@@ -197,8 +198,10 @@ void tst_EventList::keyboardSelectionReplays()
         Qt::Key Key;
         int Current;
         TColor Colour;
-    } Steps[] = {{Qt::Key_Down, 0, clLime},   {Qt::Key_Down, 1, clYellow},
-                 {Qt::Key_End, 3, clLime},    {Qt::Key_Up, 2, clRed},
+    } Steps[] = {{Qt::Key_Down, 0, clLime},
+                 {Qt::Key_Down, 1, clYellow},
+                 {Qt::Key_End, 3, clLime},
+                 {Qt::Key_Up, 2, clRed},
                  {Qt::Key_Home, 0, clLime}};
     for (const auto &Step : Steps) {
         QTest::keyClick(List, Step.Key);

@@ -156,9 +156,9 @@ void tst_Window::tabOrder()
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
     QTRY_COMPARE(QApplication::focusWidget(), Form->BtnPlayEvents);
-    const QList<QWidget *> Expected{Form->BtnClearEvents, Form->BtnGreen, Form->BtnYellow,
-                                    Form->BtnRed, Form->ListBoxShowEvents,
-                                    Form->BtnPlayEvents};
+    const QList<QWidget *> Expected{Form->BtnClearEvents,    Form->BtnGreen,
+                                    Form->BtnYellow,         Form->BtnRed,
+                                    Form->ListBoxShowEvents, Form->BtnPlayEvents};
     for (QWidget *Next : Expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), Next);
@@ -185,8 +185,8 @@ void tst_Window::colourHandler_data()
         const char *Colour;
         TColor Painted;
         const char *Other;
-    } Rows[] = {{"Green", clLime, "BtnRed"}, {"Yellow", clYellow, "BtnGreen"},
-                {"Red", clRed, "BtnYellow"}};
+    } Rows[] = {
+        {"Green", clLime, "BtnRed"}, {"Yellow", clYellow, "BtnGreen"}, {"Red", clRed, "BtnYellow"}};
     for (const auto &Row : Rows) {
         QTest::addRow("%s, a real press", Row.Colour) << Row.Colour << "own" << Row.Painted << true;
         for (const char *Sender : {"TimerPlayBack", "ListBoxShowEvents", "none", Row.Other})
@@ -206,12 +206,12 @@ void tst_Window::colourHandler()
     W.press("RY"); // two events already recorded
     Form->FCurrent = 5;
 
-    TObject *Sender = sender == "own"             ? button(Form, colour)
-                      : sender == "TimerPlayBack" ? static_cast<TObject *>(Form->TimerPlayBack)
-                      : sender == "none"          ? nullptr
-                      : sender == "ListBoxShowEvents"
-                          ? static_cast<TObject *>(Form->ListBoxShowEvents)
-                          : static_cast<TObject *>(qobject_cast<TButton *>(component(Form, sender)));
+    TObject *Sender = sender == "own" ? button(Form, colour)
+        : sender == "TimerPlayBack"   ? static_cast<TObject *>(Form->TimerPlayBack)
+        : sender == "none"            ? nullptr
+        : sender == "ListBoxShowEvents"
+        ? static_cast<TObject *>(Form->ListBoxShowEvents)
+        : static_cast<TObject *>(qobject_cast<TButton *>(component(Form, sender)));
     if (sender == "own")
         QTest::mouseClick(button(Form, colour), Qt::LeftButton);
     else
@@ -261,10 +261,9 @@ void tst_Window::recordClickIgnoresNonButtons()
 {
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
-    for (TObject *NotAButton : {static_cast<TObject *>(Form->PanelPaint),
-                                static_cast<TObject *>(Form->TimerPlayBack),
-                                static_cast<TObject *>(Form->ListBoxShowEvents),
-                                static_cast<TObject *>(nullptr)})
+    for (TObject *NotAButton :
+         {static_cast<TObject *>(Form->PanelPaint), static_cast<TObject *>(Form->TimerPlayBack),
+          static_cast<TObject *>(Form->ListBoxShowEvents), static_cast<TObject *>(nullptr)})
         Form->RecordClick(NotAButton);
     QCOMPARE(Form->FRecorder->Count(), 0);
     QCOMPARE(Form->ListBoxShowEvents->Items.Count(), 0);
@@ -275,9 +274,12 @@ void tst_Window::closingFreesEverythingOnce()
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
     W.press("GYR");
-    void *const Expected[] = {Form->FRecorder->Items(2), Form->FRecorder->Items(1),
-                              Form->FRecorder->Items(0), Form->FRecorder,
-                              Form->FGreenBrush,         Form->FYellowBrush,
+    void *const Expected[] = {Form->FRecorder->Items(2),
+                              Form->FRecorder->Items(1),
+                              Form->FRecorder->Items(0),
+                              Form->FRecorder,
+                              Form->FGreenBrush,
+                              Form->FYellowBrush,
                               Form->FRedBrush};
     WatchedCount = 0;
     FreedCount = 0;

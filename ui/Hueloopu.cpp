@@ -107,10 +107,10 @@ void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, std::uint16_t &Key, TShift
 void TFrmHueloop::ListBoxShowEventsGetItemText(TObject *, int Index, QString &Text)
 {
     const TObject *Brush = ListBoxShowEvents->Items.Objects(Index);
-    const TButton *Button = Brush == FGreenBrush    ? BtnGreen
-                            : Brush == FYellowBrush ? BtnYellow
-                            : Brush == FRedBrush    ? BtnRed
-                                                    : nullptr;
+    const TButton *Button = Brush == FGreenBrush ? BtnGreen
+        : Brush == FYellowBrush                  ? BtnYellow
+        : Brush == FRedBrush                     ? BtnRed
+                                                 : nullptr;
     if (!Button)
         return;
     Text = Button->text();

@@ -67,8 +67,7 @@ void TFrmHueloop::CreateComponents()
     ListBoxShowEvents->SetColor(clBtnFace);
     ListBoxShowEvents->SetItemHeight(16);
     ListBoxShowEvents->OnClick = TNotifyEvent(this, &TFrmHueloop::ListBoxShowEventsClick);
-    ListBoxShowEvents->OnDrawItem =
-        TDrawItemEvent(this, &TFrmHueloop::ListBoxShowEventsDrawItem);
+    ListBoxShowEvents->OnDrawItem = TDrawItemEvent(this, &TFrmHueloop::ListBoxShowEventsDrawItem);
     ListBoxShowEvents->OnKeyDown = TKeyEvent(this, &TFrmHueloop::ListBoxShowEventsKeyDown);
     ListBoxShowEvents->OnGetItemText =
         TItemTextEvent(this, &TFrmHueloop::ListBoxShowEventsGetItemText);
