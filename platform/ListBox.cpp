@@ -2,6 +2,7 @@
 
 #include "Dispatch.h"
 #include "ListBoxAccessible.h"
+#include "Memory.h"
 
 #include <QAccessible>
 #include <QToolTip>
@@ -25,7 +26,20 @@ void TListBoxStrings::checkIndex(int Index) const
 
 int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
 {
-    FEntries.push_back(Entry{Object, Text});
+    checkAllocation();
+    if (!Text.isEmpty() && FTexts.empty())
+        FTexts.resize(FObjects.size());
+    if (!FTexts.empty()) {
+        FTexts.push_back(Text);
+        try {
+            FObjects.push_back(Object);
+        } catch (...) {
+            FTexts.pop_back();
+            throw;
+        }
+    } else {
+        FObjects.push_back(Object);
+    }
     const int Index = Count() - 1;
     FOwner->entryAdded(Index);
     return Index;
@@ -34,26 +48,29 @@ int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
 QString TListBoxStrings::Strings(int Index) const
 {
     checkIndex(Index);
-    return FEntries[static_cast<std::size_t>(Index)].Text;
+    return FTexts.empty() ? QString() : FTexts[static_cast<std::size_t>(Index)];
 }
 
 TObject *TListBoxStrings::Objects(int Index) const
 {
     checkIndex(Index);
-    return FEntries[static_cast<std::size_t>(Index)].Object;
+    return FObjects[static_cast<std::size_t>(Index)];
 }
 
 void TListBoxStrings::Delete(int Index)
 {
     checkIndex(Index);
-    FEntries.erase(FEntries.begin() + Index);
+    FObjects.erase(FObjects.begin() + Index);
+    if (!FTexts.empty())
+        FTexts.erase(FTexts.begin() + Index);
     FOwner->entryRemoved(Index);
 }
 
 void TListBoxStrings::Clear()
 {
-    FEntries.clear();
-    FEntries.shrink_to_fit();
+    // Give the memory back: a million entries are worth returning.
+    std::vector<TObject *>().swap(FObjects);
+    std::vector<QString>().swap(FTexts);
     FOwner->entriesCleared();
 }
 

@@ -34,7 +34,7 @@ class TListBoxStrings
 public:
     explicit TListBoxStrings(TListBox *Owner) : FOwner(Owner) {}
 
-    int Count() const { return static_cast<int>(FEntries.size()); }
+    int Count() const { return static_cast<int>(FObjects.size()); }
     int Add(const QString &Text) { return AddObject(Text, nullptr); }
     // Appends without touching the selection and without a click notification.
     int AddObject(const QString &Text, TObject *Object);
@@ -44,16 +44,12 @@ public:
     void Clear();
 
 private:
-    struct Entry
-    {
-        TObject *Object;
-        QString Text;
-    };
-
     void checkIndex(int Index) const;
 
     TListBox *FOwner;
-    std::vector<Entry> FEntries;
+    std::vector<TObject *> FObjects;
+    // Empty for as long as every text is: then an entry costs one pointer.
+    std::vector<QString> FTexts;
 };
 
 // An owner-drawn, single-selection list of entries of one height. Only the rows in view are

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Memory.h"
 #include "platform/Method.h"
 #include "platform/Object.h"
 
@@ -73,6 +74,7 @@ Kind *TEventItem::Create(TDEventRecorder *ARecorder)
     static_assert(std::is_base_of_v<TEventItem, Kind>, "only event kinds are recorded");
     // Room first, so that appending the finished item cannot fail and leave it unowned.
     reserveOne(ARecorder);
+    checkAllocation();
     auto *Item = new Kind(CreationKey(), ARecorder);
     append(ARecorder, Item);
     return Item;

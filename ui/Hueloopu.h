@@ -51,6 +51,8 @@ private:
     friend class tst_Window;
     friend class tst_EventList;
     friend class tst_Playback;
+    friend class tst_Faults;
+    friend class tst_Model;
 
     void CreateComponents();
     void RecordClick(TObject *Button);
