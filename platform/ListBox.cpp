@@ -92,6 +92,12 @@ TListBox::TListBox(QWidget *Parent) : QAbstractScrollArea(Parent), TWinControl(t
     Q_UNUSED(AccessibleInstalled);
 }
 
+TListBox::~TListBox()
+{
+    if (FAccessible)
+        FAccessible->listGone();
+}
+
 QString TListBox::ItemText(int Index)
 {
     QString Text = Items.Strings(Index);

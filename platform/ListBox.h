@@ -60,6 +60,7 @@ class TListBox : public QAbstractScrollArea, public TWinControl
 
 public:
     explicit TListBox(QWidget *Parent);
+    ~TListBox() override;
 
     TListBoxStrings Items{this};
 

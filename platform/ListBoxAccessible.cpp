@@ -61,7 +61,8 @@ private:
 
 } // namespace
 
-TListBoxAccessible::TListBoxAccessible(TListBox *List) : QAccessibleWidget(List, QAccessible::List)
+TListBoxAccessible::TListBoxAccessible(TListBox *List)
+    : QAccessibleWidget(List, QAccessible::List), FList(List)
 {
     List->FAccessible = this;
 }
@@ -69,18 +70,24 @@ TListBoxAccessible::TListBoxAccessible(TListBox *List) : QAccessibleWidget(List,
 TListBoxAccessible::~TListBoxAccessible()
 {
     forgetEntries();
-    if (list() && list()->FAccessible == this)
-        list()->FAccessible = nullptr;
+    if (FList)
+        FList->FAccessible = nullptr;
 }
 
-TListBox *TListBoxAccessible::list() const
+bool TListBoxAccessible::isValid() const
 {
-    return static_cast<TListBox *>(widget());
+    return FList && QAccessibleWidget::isValid();
+}
+
+void TListBoxAccessible::listGone()
+{
+    forgetEntries();
+    FList = nullptr;
 }
 
 int TListBoxAccessible::childCount() const
 {
-    return list()->Items.Count();
+    return FList ? FList->Items.Count() : 0;
 }
 
 QAccessibleInterface *TListBoxAccessible::child(int Index) const
@@ -89,7 +96,7 @@ QAccessibleInterface *TListBoxAccessible::child(int Index) const
         return nullptr;
     if (const auto Found = FEntries.constFind(Index); Found != FEntries.cend())
         return QAccessible::accessibleInterface(*Found);
-    auto *Entry = new TListBoxEntryAccessible(list(), Index);
+    auto *Entry = new TListBoxEntryAccessible(FList, Index);
     FEntries.insert(Index, QAccessible::registerAccessibleInterface(Entry));
     return Entry;
 }
@@ -104,10 +111,12 @@ int TListBoxAccessible::indexOfChild(const QAccessibleInterface *Child) const
 
 QAccessibleInterface *TListBoxAccessible::childAt(int X, int Y) const
 {
-    const QPoint Local = list()->viewport()->mapFromGlobal(QPoint(X, Y));
-    if (!list()->viewport()->rect().contains(Local))
+    if (!FList)
         return nullptr;
-    return child(list()->ItemAtPos(Local));
+    const QPoint Local = FList->viewport()->mapFromGlobal(QPoint(X, Y));
+    if (!FList->viewport()->rect().contains(Local))
+        return nullptr;
+    return child(FList->ItemAtPos(Local));
 }
 
 void TListBoxAccessible::forgetEntries()

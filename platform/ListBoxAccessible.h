@@ -18,13 +18,16 @@ public:
     int indexOfChild(const QAccessibleInterface *Child) const override;
     QAccessibleInterface *childAt(int X, int Y) const override;
 
+    bool isValid() const override;
+
     // Entries moved or went: the entry interfaces handed out so far no longer fit.
     void forgetEntries();
+    // The list is being destroyed; this interface goes with it a little later.
+    void listGone();
 
     static QAccessibleInterface *factory(const QString &ClassName, QObject *Object);
 
 private:
-    TListBox *list() const;
-
+    TListBox *FList;
     mutable QHash<int, QAccessible::Id> FEntries;
 };

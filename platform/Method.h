@@ -27,8 +27,10 @@ public:
 
     TObject *data() const { return FData; }
 
+    // The call adjusts the object pointer from TObject to the handler's own class; g++'s vptr
+    // sanitizer checks the adjusted pointer against TObject and wrongly reports it.
     template <class... CallArgs>
-    void operator()(CallArgs &&...Params) const
+    __attribute__((no_sanitize("vptr"))) void operator()(CallArgs &&...Params) const
     {
         (FData->*FCode)(std::forward<CallArgs>(Params)...);
     }

@@ -19,7 +19,7 @@ struct Step
 };
 
 const char Colours[] = {'G', 'Y', 'R'};
-const Qt::Key NavigationKeys[] = {Qt::Key_Up,   Qt::Key_Down,   Qt::Key_Home,
+const Qt::Key NavigationKeys[] = {Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,
                                   Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
 
 QString describe(const Step &S)
@@ -93,12 +93,12 @@ struct Model
                 break;
             const int From = Selected >= 0 ? Selected : Caret;
             const Qt::Key K = NavigationKeys[S.Arg];
-            int To = K == Qt::Key_Up       ? (Selected >= 0 ? From - 1 : From)
-                     : K == Qt::Key_Down   ? (Selected >= 0 ? From + 1 : From)
-                     : K == Qt::Key_Home   ? 0
-                     : K == Qt::Key_End    ? count() - 1
-                     : K == Qt::Key_PageUp ? From - PageRows
-                                           : From + PageRows;
+            int To = K == Qt::Key_Up  ? (Selected >= 0 ? From - 1 : From)
+                : K == Qt::Key_Down   ? (Selected >= 0 ? From + 1 : From)
+                : K == Qt::Key_Home   ? 0
+                : K == Qt::Key_End    ? count() - 1
+                : K == Qt::Key_PageUp ? From - PageRows
+                                      : From + PageRows;
             To = std::clamp(To, 0, count() - 1);
             if (To != Selected)
                 select(To);
@@ -171,19 +171,20 @@ QString tst_Model::difference(TFrmHueloop *Form, const Model &M, int Reports)
 {
     QString Events;
     for (int I = 0; I < Form->FRecorder->Count(); ++I) {
-        const TNotifyEvent &Handler = static_cast<TClickItem *>(Form->FRecorder->Items(I))->FOnClick;
-        Events += Handler == Form->BtnGreen->OnClick    ? u'G'
-                  : Handler == Form->BtnYellow->OnClick ? u'Y'
-                  : Handler == Form->BtnRed->OnClick    ? u'R'
-                                                        : u'?';
+        const TNotifyEvent &Handler =
+            static_cast<TClickItem *>(Form->FRecorder->Items(I))->FOnClick;
+        Events += Handler == Form->BtnGreen->OnClick ? u'G'
+            : Handler == Form->BtnYellow->OnClick    ? u'Y'
+            : Handler == Form->BtnRed->OnClick       ? u'R'
+                                                     : u'?';
     }
     QString Strips;
     for (int I = 0; I < Form->ListBoxShowEvents->Items.Count(); ++I) {
         const TObject *Brush = Form->ListBoxShowEvents->Items.Objects(I);
-        Strips += Brush == Form->FGreenBrush    ? u'G'
-                  : Brush == Form->FYellowBrush ? u'Y'
-                  : Brush == Form->FRedBrush    ? u'R'
-                                                : u'?';
+        Strips += Brush == Form->FGreenBrush ? u'G'
+            : Brush == Form->FYellowBrush    ? u'Y'
+            : Brush == Form->FRedBrush       ? u'R'
+                                             : u'?';
     }
     QStringList Out;
     if (Events != M.Events)
@@ -193,7 +194,9 @@ QString tst_Model::difference(TFrmHueloop *Form, const Model &M, int Reports)
     if (Form->FCurrent != M.Current)
         Out << QString("FCurrent %1, expected %2").arg(Form->FCurrent).arg(M.Current);
     if (colourOf(Form->PanelPaint->Color()) != M.Panel)
-        Out << QString("panel %1, expected %2").arg(colourOf(Form->PanelPaint->Color())).arg(M.Panel);
+        Out << QString("panel %1, expected %2")
+                   .arg(colourOf(Form->PanelPaint->Color()))
+                   .arg(M.Panel);
     if (Form->TimerPlayBack->Enabled() != M.TimerOn)
         Out << QString("timer %1, expected %2").arg(Form->TimerPlayBack->Enabled()).arg(M.TimerOn);
     if (Reports != M.Reports)
@@ -268,25 +271,25 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
 void tst_Model::randomUseMatchesTheModel()
 {
     const int Count = qEnvironmentVariableIsSet("HUELOOP_MODEL_STEPS")
-                          ? qEnvironmentVariableIntValue("HUELOOP_MODEL_STEPS")
-                          : 10000;
+        ? qEnvironmentVariableIntValue("HUELOOP_MODEL_STEPS")
+        : 10000;
     const quint32 Seed = qEnvironmentVariableIsSet("HUELOOP_MODEL_SEED")
-                             ? quint32(qEnvironmentVariableIntValue("HUELOOP_MODEL_SEED"))
-                             : 20261215u;
+        ? quint32(qEnvironmentVariableIntValue("HUELOOP_MODEL_SEED"))
+        : 20261215u;
     std::mt19937 Random(Seed);
     auto pick = [&Random](int Below) { return int(Random() % unsigned(Below)); };
     QList<Step> Steps;
     Steps.reserve(Count);
     for (int I = 0; I < Count; ++I) {
         const int Roll = pick(100);
-        Step S{Roll < 30   ? Step::Press
-               : Roll < 37 ? Step::ForeignCall
-               : Roll < 52 ? Step::ClickRow
-               : Roll < 64 ? Step::Key
-               : Roll < 73 ? Step::DeleteKey
-               : Roll < 74 ? Step::Clear // rare, so the list often outgrows its view
-               : Roll < 79 ? Step::Play
-                           : Step::Tick};
+        Step S{Roll < 30       ? Step::Press
+                   : Roll < 37 ? Step::ForeignCall
+                   : Roll < 52 ? Step::ClickRow
+                   : Roll < 64 ? Step::Key
+                   : Roll < 73 ? Step::DeleteKey
+                   : Roll < 74 ? Step::Clear // rare, so the list often outgrows its view
+                   : Roll < 79 ? Step::Play
+                               : Step::Tick};
         S.Arg = S.What == Step::ClickRow ? pick(10) : S.What == Step::Key ? pick(6) : pick(3);
         S.Arg2 = pick(4);
         Steps << S;

@@ -3,39 +3,72 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
-// ---- a watch on operator delete, to see that closing frees each object exactly once
+// ---- a watch on operator delete, to see that closing frees each object exactly once.
+// Under AddressSanitizer the sanitizer's own allocator checks this (double frees, leaks), and
+// replacing operator delete would only get in its way.
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HUELOOP_WATCH_DELETES 0
+#else
+#define HUELOOP_WATCH_DELETES 1
 
 namespace {
 
-constexpr std::size_t WatchCapacity = 64;
-void *Watched[WatchCapacity];
-std::size_t WatchedCount = 0;
-void *Freed[WatchCapacity];
-std::size_t FreedCount = 0;
-
-void noteFreed(void *Pointer) noexcept
+// Filled before watching starts, so that nothing allocates inside operator delete.
+struct DeleteWatch
 {
-    for (std::size_t I = 0; I < WatchedCount; ++I)
-        if (Watched[I] == Pointer && FreedCount < WatchCapacity)
-            Freed[FreedCount++] = Pointer;
-}
+    std::vector<void *> Sorted;
+    std::vector<unsigned char> Counts;
+    std::vector<void *> Order;
+    bool On = false;
+
+    void watch(std::vector<void *> Pointers)
+    {
+        Order.clear();
+        Order.reserve(Pointers.size() < 64 ? 64 : 0);
+        std::sort(Pointers.begin(), Pointers.end());
+        Sorted = std::move(Pointers);
+        Counts.assign(Sorted.size(), 0);
+        On = true;
+    }
+    void note(void *Pointer) noexcept
+    {
+        if (!On)
+            return;
+        const auto It = std::lower_bound(Sorted.begin(), Sorted.end(), Pointer);
+        if (It == Sorted.end() || *It != Pointer)
+            return;
+        ++Counts[std::size_t(It - Sorted.begin())];
+        if (Order.size() < Order.capacity())
+            Order.push_back(Pointer);
+    }
+    bool eachFreedOnce() const
+    {
+        return std::all_of(Counts.begin(), Counts.end(), [](unsigned char C) { return C == 1; });
+    }
+};
+
+DeleteWatch Watch;
 
 } // namespace
 
 void operator delete(void *Pointer) noexcept
 {
-    noteFreed(Pointer);
+    Watch.note(Pointer);
     std::free(Pointer);
 }
 
 void operator delete(void *Pointer, std::size_t) noexcept
 {
-    noteFreed(Pointer);
+    Watch.note(Pointer);
     std::free(Pointer);
 }
+#endif
 
 // ----
 
@@ -55,6 +88,7 @@ private slots:
     void pressesOfOneButtonShareABrush();
     void recordClickIgnoresNonButtons();
     void closingFreesEverythingOnce();
+    void closingWithAMillionEvents();
 
 private:
     TApplication App;
@@ -271,29 +305,53 @@ void tst_Window::recordClickIgnoresNonButtons()
 
 void tst_Window::closingFreesEverythingOnce()
 {
+#if HUELOOP_WATCH_DELETES
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
     W.press("GYR");
-    void *const Expected[] = {Form->FRecorder->Items(2),
-                              Form->FRecorder->Items(1),
-                              Form->FRecorder->Items(0),
-                              Form->FRecorder,
-                              Form->FGreenBrush,
-                              Form->FYellowBrush,
-                              Form->FRedBrush};
-    WatchedCount = 0;
-    FreedCount = 0;
-    for (void *Pointer : Expected)
-        Watched[WatchedCount++] = Pointer;
+    const std::vector<void *> Expected{Form->FRecorder->Items(2),
+                                       Form->FRecorder->Items(1),
+                                       Form->FRecorder->Items(0),
+                                       Form->FRecorder,
+                                       Form->FGreenBrush,
+                                       Form->FYellowBrush,
+                                       Form->FRedBrush};
+    Watch.watch(Expected);
 
     // Close it as the user does, then free it as the application does after its loop.
     QVERIFY(Form->close());
     QVERIFY(!Form->isVisible());
     Form->Free();
     W.Form = nullptr;
-    const QList<void *> FreedList(Freed, Freed + FreedCount);
-    WatchedCount = 0;
-    QCOMPARE(FreedList, QList<void *>(std::begin(Expected), std::end(Expected)));
+    Watch.On = false;
+    QCOMPARE(Watch.Order, Expected);
+    QVERIFY(Watch.eachFreedOnce());
+#else
+    QSKIP("the sanitizer watches every free");
+#endif
+}
+
+void tst_Window::closingWithAMillionEvents()
+{
+    // Hidden: the presses need not paint, only record.
+    TFrmHueloop *Form = createForm<TFrmHueloop>();
+    const int Count = 1000000;
+    for (int I = 0; I < Count; ++I)
+        Form->BtnGreenClick(Form->BtnGreen);
+    QCOMPARE(Form->FRecorder->Count(), Count);
+    QCOMPARE(Form->ListBoxShowEvents->Items.Count(), Count);
+#if HUELOOP_WATCH_DELETES
+    std::vector<void *> Owned{Form->FRecorder, Form->FGreenBrush, Form->FYellowBrush,
+                              Form->FRedBrush};
+    for (int I = 0; I < Count; ++I)
+        Owned.push_back(Form->FRecorder->Items(I));
+    Watch.watch(std::move(Owned));
+#endif
+    Form->Free();
+#if HUELOOP_WATCH_DELETES
+    Watch.On = false;
+    QVERIFY(Watch.eachFreedOnce());
+#endif
 }
 
 QTEST_MAIN(tst_Window)
