@@ -89,28 +89,39 @@ struct Medians
 {
     double Small;
     double Large;
+    // The work the action left queued (the repaints it scheduled), handled right after it.
+    double SmallAfter;
+    double LargeAfter;
 };
 
-// Times Action on both windows in turn, so that background load falls on both alike. Events
-// posted by one sample are handled before the next, outside the timed part.
+double microsecondsSince(const QElapsedTimer &Clock)
+{
+    return static_cast<double>(Clock.nsecsElapsed()) / 1e3;
+}
+
+// Times Action on both windows in turn, so that background load falls on both alike. The events
+// it posts are handled, and timed apart, before the next sample.
 template <class Action>
 Medians sampleBoth(TFrmHueloop *Small, TFrmHueloop *Large, Action &&Act)
 {
-    std::vector<double> SmallTimes, LargeTimes;
-    SmallTimes.reserve(Samples);
-    LargeTimes.reserve(Samples);
+    std::vector<double> Times[2], After[2];
+    QCoreApplication::processEvents();
     for (int Round = -WarmUp; Round < Samples; ++Round) {
-        for (TFrmHueloop *Form : {Small, Large}) {
-            QCoreApplication::processEvents();
+        for (int Side : {0, 1}) {
             QElapsedTimer Clock;
             Clock.start();
-            Act(Form);
-            const double Microseconds = static_cast<double>(Clock.nsecsElapsed()) / 1e3;
-            if (Round >= 0)
-                (Form == Small ? SmallTimes : LargeTimes).push_back(Microseconds);
+            Act(Side == 0 ? Small : Large);
+            const double Immediate = microsecondsSince(Clock);
+            Clock.start();
+            QCoreApplication::processEvents();
+            if (Round >= 0) {
+                Times[Side].push_back(Immediate);
+                After[Side].push_back(microsecondsSince(Clock));
+            }
         }
     }
-    return Medians{quantile(SmallTimes, 0.5), quantile(LargeTimes, 0.5)};
+    return Medians{quantile(Times[0], 0.5), quantile(Times[1], 0.5), quantile(After[0], 0.5),
+                   quantile(After[1], 0.5)};
 }
 
 // Timestamps each replay: the replay repaints the panel at once in a new colour.
@@ -160,15 +171,17 @@ Pacing measurePacing()
 {
     TFrmHueloop *Form = shownForm();
     fill(Form, PlaybackPresses);
-    QEventLoop Loop;
-    ReplayWatch Watch(Form->PanelPaint, PlaybackPresses, &Loop);
-    // A stalled playback ends the wait rather than the run.
-    QTimer::singleShot(static_cast<int>(PeriodMs * (PlaybackPresses + 4)), &Loop,
-                       &QEventLoop::quit);
-    Form->BtnPlayEventsClick(Form->BtnPlayEvents);
-    Loop.exec();
-
-    const std::vector<double> &Times = Watch.TimesMs();
+    std::vector<double> Times;
+    {
+        QEventLoop Loop;
+        ReplayWatch Watch(Form->PanelPaint, PlaybackPresses, &Loop);
+        // A stalled playback ends the wait rather than the run.
+        QTimer::singleShot(static_cast<int>(PeriodMs * (PlaybackPresses + 4)), &Loop,
+                           &QEventLoop::quit);
+        Form->BtnPlayEventsClick(Form->BtnPlayEvents);
+        Loop.exec();
+        Times = Watch.TimesMs();
+    }
     std::vector<double> Intervals, Errors;
     for (std::size_t Index = 1; Index < Times.size(); ++Index) {
         Intervals.push_back(Times[Index] - Times[Index - 1]);
@@ -182,8 +195,9 @@ Pacing measurePacing()
 
 void rule()
 {
-    std::printf("%.78s\n", "------------------------------------------------------------------"
-                           "------------------------------------------------------------------");
+    std::printf("%.78s\n",
+                "------------------------------------------------------------------"
+                "------------------------------------------------------------------");
 }
 
 void row(const char *Figure, double Value, const char *Unit)
@@ -206,11 +220,14 @@ int main(int argc, char **argv)
     QApplication Toolkit(argc, argv);
     TApplication App;
 
+    // The run is long and silent otherwise; the table comes at the end.
+    std::fprintf(stderr, "bench: recording %d presses ...\n", LargeCount);
     TFrmHueloop *Small = shownForm();
     TFrmHueloop *Large = shownForm();
     fill(Small, SmallCount);
     const double FillSeconds = fill(Large, LargeCount);
 
+    std::fprintf(stderr, "bench: timing repaints and presses ...\n");
     // Repaints first: presses add events, and the counts are to hold while repainting.
     const Medians Repaint =
         sampleBoth(Small, Large, [](TFrmHueloop *Form) { Form->ListBoxShowEvents->Repaint(); });
@@ -219,24 +236,27 @@ int main(int argc, char **argv)
     Small->Free();
     Large->Free();
 
+    std::fprintf(stderr, "bench: timing playback of %d presses ...\n", PlaybackPresses);
     const Pacing Play = measurePacing();
 
     std::printf("%-44s %12s %-4s %-9s %s\n", "figure", "value", "unit", "target", "result");
     rule();
     row("fill: 1,000,000 presses", FillSeconds, "s");
+    row("  per press, queued events included", FillSeconds * 1e6 / LargeCount, "us");
     row("press, 10 events (median)", Press.Small, "us");
     row("press, 1,000,000 events (median)", Press.Large, "us");
+    row("  then its queued events, 10 (median)", Press.SmallAfter, "us");
+    row("  then its queued events, 1,000,000 (median)", Press.LargeAfter, "us");
     checkedRow("press ratio 1,000,000 / 10", Press.Large / Press.Small, "", RatioTarget);
     row("list repaint, 10 events (median)", Repaint.Small, "us");
     row("list repaint, 1,000,000 events (median)", Repaint.Large, "us");
-    checkedRow("list repaint ratio 1,000,000 / 10", Repaint.Large / Repaint.Small, "",
-               RatioTarget);
-    std::printf("%-44s %12d\n", "playback: replays seen", Play.Replays);
+    checkedRow("list repaint ratio 1,000,000 / 10", Repaint.Large / Repaint.Small, "", RatioTarget);
+    std::printf("%-44s %12d %-4s = %-7d %s\n", "playback: replays seen", Play.Replays, "",
+                PlaybackPresses, Play.Replays == PlaybackPresses ? "PASS" : "MISS");
     row("playback interval (median)", Play.IntervalMedianMs, "ms");
     checkedRow("playback |interval - 500 ms| (median)", Play.ErrorMedianMs, "ms",
                PacingMedianTargetMs);
-    checkedRow("playback |interval - 500 ms| (95th pct)", Play.ErrorP95Ms, "ms",
-               PacingP95TargetMs);
+    checkedRow("playback |interval - 500 ms| (95th pct)", Play.ErrorP95Ms, "ms", PacingP95TargetMs);
     rule();
     std::printf("%d samples per count, each window shown; timed presses add events as they go\n",
                 Samples);

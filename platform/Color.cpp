@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
+#include <QString>
 
 namespace {
 
@@ -36,4 +37,24 @@ QColor toQColor(TColor Color)
     if (Color & clSystemColor)
         return QApplication::palette().color(roleOf(Color));
     return QColor(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF));
+}
+
+QString colourName(TColor Color)
+{
+    switch (Color) {
+    case clBlack:
+        return QStringLiteral("Black");
+    case clLime:
+        return QStringLiteral("Green");
+    case clRed:
+        return QStringLiteral("Red");
+    case clYellow:
+        return QStringLiteral("Yellow");
+    case clWhite:
+        return QStringLiteral("White");
+    case clBtnFace:
+        return QStringLiteral("Button face");
+    default:
+        return toQColor(Color).name();
+    }
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class QColor;
+class QString;
 
 // 0x00BBGGRR, red in the low byte. System colours are 0x80000000 plus the system colour index
 // and take the toolkit palette's current colour when drawn.
@@ -25,3 +26,5 @@ inline constexpr TColor clBtnText = clSystemColor | 18;
 inline constexpr TColor clBtnHighlight = clSystemColor | 20;
 
 QColor toQColor(TColor Color);
+// The colour's name as a person would say it ("Green" for clLime), for screen readers.
+QString colourName(TColor Color);

@@ -1,9 +1,43 @@
 #include "Panel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <qdrawutil.h>
 
-TPanel::TPanel(QWidget *Parent) : QWidget(Parent), TWinControl(this) {}
+namespace {
+
+// A screen reader hears the panel's colour as its value.
+class TPanelAccessible : public QAccessibleWidget
+{
+public:
+    explicit TPanelAccessible(TPanel *Panel) : QAccessibleWidget(Panel, QAccessible::Pane) {}
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind == QAccessible::Value)
+            return colourName(static_cast<TPanel *>(widget())->Color());
+        return QAccessibleWidget::text(Kind);
+    }
+
+    static QAccessibleInterface *factory(const QString &, QObject *Object)
+    {
+        if (auto *Panel = qobject_cast<TPanel *>(Object))
+            return new TPanelAccessible(Panel);
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TPanel::TPanel(QWidget *Parent) : QWidget(Parent), TWinControl(this)
+{
+    static const bool AccessibleInstalled = [] {
+        QAccessible::installFactory(&TPanelAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(AccessibleInstalled);
+}
 
 void TPanel::SetColor(TColor Value)
 {
@@ -11,6 +45,10 @@ void TPanel::SetColor(TColor Value)
         return;
     FColor = Value;
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent Changed(this, colourName(Value));
+        QAccessible::updateAccessibility(&Changed);
+    }
 }
 
 void TPanel::paintEvent(QPaintEvent *)

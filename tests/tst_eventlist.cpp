@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include "platform/Dispatch.h"
 #include <QTest>
@@ -57,6 +58,7 @@ private slots:
     void selectionWithNothingSelectedReports();
     void clearKeepsCurrent();
     void screenReaderReadsStrips();
+    void controlsHaveNames();
 
 private:
     // The colours, in order, that the list shows and that the recorder would replay.
@@ -355,13 +357,13 @@ void tst_EventList::screenReaderReadsStrips()
     QCOMPARE(Reader->role(), QAccessible::List);
     QCOMPARE(Reader->childCount(), 3);
     auto nameOf = [Reader](int I) { return Reader->child(I)->text(QAccessible::Name); };
-    QCOMPARE(nameOf(0), "Green, current event");
-    QCOMPARE(nameOf(1), "Yellow");
+    QCOMPARE(nameOf(0), "Green, event 1 of 3, current");
+    QCOMPARE(nameOf(1), "Yellow, event 2 of 3");
     QCOMPARE(Reader->child(2)->role(), QAccessible::ListItem);
     QCOMPARE(Reader->indexOfChild(Reader->child(2)), 2);
 
     QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(20, 24));
-    QCOMPARE(nameOf(1), "Yellow, current event");
+    QCOMPARE(nameOf(1), "Yellow, event 2 of 3, current");
     QVERIFY(Reader->child(1)->state().selected);
     QVERIFY(!Reader->child(0)->state().selected);
     const QRect Strip = Reader->child(1)->rect();
@@ -370,7 +372,31 @@ void tst_EventList::screenReaderReadsStrips()
     // After a deletion the entries are read afresh.
     QTest::keyClick(List, Qt::Key_Delete);
     QCOMPARE(Reader->childCount(), 2);
-    QCOMPARE(nameOf(1), "Red, current event");
+    QCOMPARE(nameOf(1), "Red, event 2 of 2, current");
+
+    // A strip's tooltip says the same, for whoever cannot tell its colour.
+    QHelpEvent Help(QEvent::ToolTip, QPoint(20, 8), List->viewport()->mapToGlobal(QPoint(20, 8)));
+    QApplication::sendEvent(List->viewport(), &Help);
+    QTRY_COMPARE(QToolTip::text(), "Green, event 1 of 2");
+}
+
+void tst_EventList::controlsHaveNames()
+{
+    WindowFixture W;
+    auto nameOf = [](QWidget *Widget) {
+        return QAccessible::queryAccessibleInterface(Widget)->text(QAccessible::Name);
+    };
+    QCOMPARE(nameOf(W.Form->BtnGreen), "Green");
+    QCOMPARE(nameOf(W.Form->BtnPlayEvents), "Play Events");
+    QCOMPARE(nameOf(W.Form->BtnClearEvents), "Clear Events");
+    QCOMPARE(nameOf(W.Form->ListBoxShowEvents), "Recorded events");
+    QCOMPARE(nameOf(W.Form->PanelPaint), "Colour");
+    QAccessibleInterface *Panel = QAccessible::queryAccessibleInterface(W.Form->PanelPaint);
+    QCOMPARE(Panel->text(QAccessible::Value), "Button face");
+    W.press("Y");
+    QCOMPARE(Panel->text(QAccessible::Value), "Yellow");
+    W.Form->BtnGreenClick(W.Form->TimerPlayBack);
+    QCOMPARE(Panel->text(QAccessible::Value), "Green");
 }
 
 QTEST_MAIN(tst_EventList)

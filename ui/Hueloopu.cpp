@@ -113,9 +113,12 @@ void TFrmHueloop::ListBoxShowEventsGetItemText(TObject *, int Index, QString &Te
                                                  : nullptr;
     if (!Button)
         return;
-    Text = Button->text();
+    Text = QStringLiteral("%1, event %2 of %3")
+               .arg(Button->text())
+               .arg(Index + 1)
+               .arg(ListBoxShowEvents->Items.Count());
     if (Index == FCurrent)
-        Text += QStringLiteral(", current event");
+        Text += QStringLiteral(", current");
 }
 
 void TFrmHueloop::BtnClearEventsClick(TObject *)

@@ -61,9 +61,11 @@ void TFrmHueloop::CreateComponents()
     setBevels(Panel1);
     PanelPaint = new TPanel(Panel1);
     PanelPaint->SetBounds(32, 44, 77, 65);
+    PanelPaint->setAccessibleName(QStringLiteral("Colour"));
 
     ListBoxShowEvents = new TListBox(this);
     ListBoxShowEvents->SetBounds(249, 0, 45, 154);
+    ListBoxShowEvents->setAccessibleName(QStringLiteral("Recorded events"));
     ListBoxShowEvents->SetColor(clBtnFace);
     ListBoxShowEvents->SetItemHeight(16);
     ListBoxShowEvents->OnClick = TNotifyEvent(this, &TFrmHueloop::ListBoxShowEventsClick);
