@@ -5,6 +5,8 @@
 #include <QBasicTimer>
 #include <QObject>
 
+#include <chrono>
+
 // Calls OnTimer, with itself as Sender, every Interval milliseconds while it is enabled.
 class TTimer : public QObject, public TObject
 {
@@ -28,8 +30,10 @@ protected:
 
 private:
     void restart();
+    void wakeBefore(std::chrono::steady_clock::time_point Deadline);
 
     QBasicTimer FTimer;
+    std::chrono::steady_clock::time_point FDeadline;
     bool FEnabled = true;
     int FInterval = 1000;
 };
