@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 #include "ui/Hueloopu.h"
 
+#include <QGuiApplication>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -28,6 +29,8 @@ int main(int, char **)
         return 1;
     }
     TApplication App;
+    // Ties the window to its desktop entry (and so its icon and name) on Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.hueloop.Hueloop"));
     Application->Initialize();
     Application->CreateForm(FrmHueloop);
     Application->Run();

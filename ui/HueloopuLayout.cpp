@@ -2,6 +2,7 @@
 #include "Hueloopu.h"
 
 #include <QFont>
+#include <QIcon>
 
 namespace {
 
@@ -19,6 +20,14 @@ TButton *makeButton(QWidget *Parent, const char *Caption, int Left, int Top, int
     return Button;
 }
 
+QIcon appIcon()
+{
+    QIcon Icon;
+    for (int Size : {16, 32, 48, 64, 128, 256})
+        Icon.addFile(QStringLiteral(":/icons/%1/org.hueloop.Hueloop.png").arg(Size));
+    return Icon;
+}
+
 } // namespace
 
 TFrmHueloop::TFrmHueloop()
@@ -29,6 +38,7 @@ TFrmHueloop::TFrmHueloop()
 void TFrmHueloop::CreateComponents()
 {
     SetCaption(QStringLiteral("Hueloop"));
+    setWindowIcon(appIcon());
     SetClientBounds(212, 125, 294, 207);
     // Stands in for the "System" font: the desktop's own face, 13 pixels high, no style.
     QFont Font = font();
