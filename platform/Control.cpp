@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 void TWinControl::SetBounds(int Left, int Top, int Width, int Height)
 {
     FWidget->setGeometry(Left, Top, Width, Height);
@@ -64,5 +66,9 @@ void TWinControl::alignChildren(QWidget *Parent)
         W->setGeometry(Client.right() + 1 - W->width(), Client.top(), W->width(), Client.height());
         Client.setRight(Client.right() - W->width());
     });
-    each(alClient, [&](QWidget *W) { W->setGeometry(Client); });
+    // A window made smaller than its docked edges leaves nothing, not a negative size.
+    each(alClient, [&](QWidget *W) {
+        W->setGeometry(Client.x(), Client.y(), std::max(0, Client.width()),
+                       std::max(0, Client.height()));
+    });
 }

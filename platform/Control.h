@@ -27,8 +27,8 @@ public:
     void SetFocus();
     bool Focused() const;
 
-    // Docks the aligned children of Parent inside Client: top and bottom edges first, then
-    // left and right, and the rest to alClient, each group in the order the children were made.
+    // Docks Parent's aligned children: top and bottom edges first, then left and right, and
+    // what remains to alClient; each group in the order the children were made.
     static void alignChildren(QWidget *Parent);
 
 private:

@@ -274,9 +274,7 @@ void TListBox::scrollIntoView(int Index)
 
 void TListBox::selectByUser(int Index)
 {
-    invalidateItem(FCaret);
     SetItemIndex(Index);
-    FCaret = Index;
     scrollIntoView(Index);
     notifyAccessibility(Index);
     if (OnClick)

@@ -45,6 +45,34 @@ public:
         return Image.pixelColor(X < 0 ? View->width() / 2 : X, Top + Y);
     }
 
+    // The recorded presses as colour letters (G, Y, R; ? for anything else), read from the
+    // recorder's handlers and from the list's brushes.
+    QString recordedColours() const
+    {
+        QString Colours;
+        for (int I = 0; I < Form->FRecorder->Count(); ++I) {
+            const TNotifyEvent &Handler =
+                static_cast<TClickItem *>(Form->FRecorder->Items(I))->FOnClick;
+            Colours += Handler == Form->BtnGreen->OnClick ? u'G'
+                : Handler == Form->BtnYellow->OnClick     ? u'Y'
+                : Handler == Form->BtnRed->OnClick        ? u'R'
+                                                          : u'?';
+        }
+        return Colours;
+    }
+    QString stripColours() const
+    {
+        QString Colours;
+        for (int I = 0; I < Form->ListBoxShowEvents->Items.Count(); ++I) {
+            const TObject *Brush = Form->ListBoxShowEvents->Items.Objects(I);
+            Colours += Brush == Form->FGreenBrush ? u'G'
+                : Brush == Form->FYellowBrush     ? u'Y'
+                : Brush == Form->FRedBrush        ? u'R'
+                                                  : u'?';
+        }
+        return Colours;
+    }
+
     // What the screen shows at that place now: unlike grab(), nothing is painted afresh.
     QColor screenStripPixel(int Index, int X = -1, int Y = 8) const
     {

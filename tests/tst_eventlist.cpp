@@ -69,25 +69,8 @@ private:
 
 QString tst_EventList::recorded(WindowFixture &W)
 {
-    TFrmHueloop *Form = W.Form;
-    QString Colours;
-    for (int I = 0; I < Form->FRecorder->Count(); ++I) {
-        const TNotifyEvent &Handler =
-            static_cast<TClickItem *>(Form->FRecorder->Items(I))->FOnClick;
-        const QChar FromRecorder = Handler == Form->BtnGreen->OnClick ? u'G'
-            : Handler == Form->BtnYellow->OnClick                     ? u'Y'
-            : Handler == Form->BtnRed->OnClick                        ? u'R'
-                                                                      : u'?';
-        TObject *Brush = Form->ListBoxShowEvents->Items.Objects(I);
-        const QChar FromList = Brush == Form->FGreenBrush ? u'G'
-            : Brush == Form->FYellowBrush                 ? u'Y'
-            : Brush == Form->FRedBrush                    ? u'R'
-                                                          : u'?';
-        Colours += FromRecorder == FromList ? FromRecorder : u'!';
-    }
-    if (Form->ListBoxShowEvents->Items.Count() != Form->FRecorder->Count())
-        Colours += u'#';
-    return Colours;
+    const QString Recorded = W.recordedColours();
+    return Recorded == W.stripColours() ? Recorded : Recorded + " but strips " + W.stripColours();
 }
 
 // The Tab-key route: from the last colour button, Tab moves the focus to the list.

@@ -163,29 +163,16 @@ private:
     // Runs Steps on a fresh window; the index of the first step after which window and model
     // differ (with what differs in Why), or -1.
     int run(const QList<Step> &Steps, QString *Why = nullptr);
-    static QString difference(TFrmHueloop *Form, const Model &M, int Reports);
+    static QString difference(const WindowFixture &W, const Model &M);
     TApplication App;
 };
 
-QString tst_Model::difference(TFrmHueloop *Form, const Model &M, int Reports)
+QString tst_Model::difference(const WindowFixture &W, const Model &M)
 {
-    QString Events;
-    for (int I = 0; I < Form->FRecorder->Count(); ++I) {
-        const TNotifyEvent &Handler =
-            static_cast<TClickItem *>(Form->FRecorder->Items(I))->FOnClick;
-        Events += Handler == Form->BtnGreen->OnClick ? u'G'
-            : Handler == Form->BtnYellow->OnClick    ? u'Y'
-            : Handler == Form->BtnRed->OnClick       ? u'R'
-                                                     : u'?';
-    }
-    QString Strips;
-    for (int I = 0; I < Form->ListBoxShowEvents->Items.Count(); ++I) {
-        const TObject *Brush = Form->ListBoxShowEvents->Items.Objects(I);
-        Strips += Brush == Form->FGreenBrush ? u'G'
-            : Brush == Form->FYellowBrush    ? u'Y'
-            : Brush == Form->FRedBrush       ? u'R'
-                                             : u'?';
-    }
+    TFrmHueloop *Form = W.Form;
+    const QString Events = W.recordedColours();
+    const QString Strips = W.stripColours();
+    const int Reports = int(W.Log.Messages.size());
     QStringList Out;
     if (Events != M.Events)
         Out << QString("recorded %1, expected %2").arg(Events, M.Events);
@@ -258,7 +245,7 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
         }
         if (S.What != Step::Tick || M.TimerOn)
             M.apply(S, TopIndex, PageRows);
-        const QString Diff = difference(Form, M, int(W.Log.Messages.size()));
+        const QString Diff = difference(W, M);
         if (!Diff.isEmpty()) {
             if (Why)
                 *Why = Diff;

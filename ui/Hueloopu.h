@@ -48,6 +48,7 @@ public:
 
 private:
     // The tests look at the window's own state directly.
+    friend class WindowFixture;
     friend class tst_Window;
     friend class tst_EventList;
     friend class tst_Playback;
