@@ -3,6 +3,8 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace {
 
@@ -23,8 +25,13 @@ TButton *makeButton(QWidget *Parent, const char *Caption, int Left, int Top, int
 QIcon appIcon()
 {
     QIcon Icon;
-    for (int Size : {16, 32, 48, 64, 128, 256})
-        Icon.addFile(QStringLiteral(":/icons/%1/org.hueloop.Hueloop.png").arg(Size));
+    for (int Size : {16, 32, 48, 64, 128, 256}) {
+        QImageReader Reader(QStringLiteral(":/icons/%1/org.hueloop.Hueloop.png").arg(Size), "PNG");
+        // Guessing the format would load every image plugin, which costs more than the rest of
+        // the window's start; the format is known.
+        Reader.setAutoDetectImageFormat(false);
+        Icon.addPixmap(QPixmap::fromImage(Reader.read()));
+    }
     return Icon;
 }
 
