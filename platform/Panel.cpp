@@ -32,6 +32,8 @@ public:
 
 TPanel::TPanel(QWidget *Parent) : QWidget(Parent), TWinControl(this)
 {
+    // It fills every pixel itself, so nothing behind it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     static const bool AccessibleInstalled = [] {
         QAccessible::installFactory(&TPanelAccessible::factory);
         return true;
