@@ -6,11 +6,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
-#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -24,14 +24,15 @@ void reportAndExit()
     std::_Exit(0);
 }
 
-// On the window: its first paint event starts the window's first backing-store sync; the
-// queued call runs once that sync, children and flush included, is over.
-class WindowProbe : public QObject
+// The first paint event of any widget starts the window's first backing-store sync (the window
+// itself may get none when opaque children cover it); the queued call runs once that sync,
+// children and flush included, is over.
+class PaintProbe : public QObject
 {
 protected:
-    bool eventFilter(QObject *, QEvent *Event) override
+    bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Event->type() == QEvent::Paint && !FSeen) {
+        if (Event->type() == QEvent::Paint && Watched->isWidgetType() && !FSeen) {
             FSeen = true;
             QTimer::singleShot(0, &reportAndExit);
         }
@@ -42,25 +43,11 @@ private:
     bool FSeen = false;
 };
 
-// On the application, only until a window is shown: hands over to a filter on that window, so
-// that the program's own main needs no change.
-class ShowProbe : public QObject
-{
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Event->type() == QEvent::Show && Watched->isWidgetType()
-            && static_cast<QWidget *>(Watched)->isWindow()) {
-            Watched->installEventFilter(new WindowProbe);
-            QCoreApplication::instance()->removeEventFilter(this);
-        }
-        return false;
-    }
-};
-
 void installProbe()
 {
-    QCoreApplication::instance()->installEventFilter(new ShowProbe);
+    QCoreApplication::instance()->installEventFilter(new PaintProbe);
+    // A program that never paints is ended rather than left hanging the bench.
+    alarm(30);
 }
 
 } // namespace
