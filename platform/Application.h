@@ -23,6 +23,7 @@ public:
     TApplication();
     ~TApplication() override;
 
+    // The constructor has started the toolkit already; kept so the entry reads in its order.
     void Initialize() {}
 
     // Creates a form of kind Form, runs its creation handler and makes the first one created the
