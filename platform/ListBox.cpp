@@ -195,26 +195,27 @@ void TListBox::Update()
     viewport()->repaint(Pending);
 }
 
+void TListBox::invalidate(const QRect &Area)
+{
+    const QRect InView = Area & viewport()->rect();
+    if (InView.isEmpty())
+        return; // out of view: nothing to paint, whatever the number of entries
+    FPending += InView;
+    viewport()->update(InView);
+}
+
 void TListBox::invalidateItem(int Index)
 {
     if (Index < 0)
         return;
     const TRect R = ItemRect(Index);
-    const QRect Area = QRect(R.Left, R.Top, R.Right - R.Left, FItemHeight) & viewport()->rect();
-    if (Area.isEmpty())
-        return; // out of view: nothing to paint, whatever the number of entries
-    FPending += Area;
-    viewport()->update(Area);
+    invalidate(QRect(R.Left, R.Top, R.Right - R.Left, FItemHeight));
 }
 
 void TListBox::invalidateFrom(int Index)
 {
     const int Top = std::max(0, (Index - TopIndex()) * FItemHeight);
-    const QRect Area = QRect(0, Top, viewport()->width(), viewport()->height() - Top);
-    if (Area.isEmpty())
-        return;
-    FPending += Area;
-    viewport()->update(Area);
+    invalidate(QRect(0, Top, viewport()->width(), viewport()->height() - Top));
 }
 
 void TListBox::entryAdded(int Index)
@@ -246,8 +247,7 @@ void TListBox::entriesCleared()
     FItemIndex = -1;
     FCaret = 0;
     updateScrollBar();
-    FPending += viewport()->rect();
-    viewport()->update();
+    invalidate(viewport()->rect());
 }
 
 int TListBox::wholeRowsInView() const
@@ -289,8 +289,7 @@ void TListBox::resizeEvent(QResizeEvent *Event)
 
 void TListBox::scrollContentsBy(int, int)
 {
-    FPending += viewport()->rect();
-    viewport()->update();
+    invalidate(viewport()->rect());
 }
 
 void TListBox::focusInEvent(QFocusEvent *Event)

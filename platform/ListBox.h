@@ -110,6 +110,8 @@ private:
     void entryRemoved(int Index);
     void entriesCleared();
 
+    // Marks Area of the viewport for painting, both for the toolkit and for Update.
+    void invalidate(const QRect &Area);
     void invalidateItem(int Index);
     void invalidateFrom(int Index);
     void updateScrollBar();
