@@ -46,6 +46,10 @@ public:
     void BtnPlayEventsClick(TObject *Sender);
     void TimerPlayBackTimer(TObject *Sender);
 
+    // Read-only views of the window's state, for whoever drives the window from outside.
+    std::int32_t Current() const { return FCurrent; }
+    const TDEventRecorder *Recorder() const { return FRecorder; }
+
 private:
     // The tests look at the window's own state directly.
     friend class WindowFixture;
