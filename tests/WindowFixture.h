@@ -2,8 +2,10 @@
 
 #include "ReportLog.h"
 
+#include "platform/Dispatch.h"
 #include "ui/Hueloopu.h"
 
+#include <QApplication>
 #include <QScreen>
 #include <QTest>
 
@@ -26,6 +28,8 @@ public:
         FrmHueloop = nullptr;
     }
 
+    // ---- what a user does
+
     // Real presses through the mouse, one per letter: G, Y or R.
     void press(const QString &Colours)
     {
@@ -36,23 +40,134 @@ public:
                               Qt::LeftButton);
     }
 
-    // The colour on screen at the middle of strip Index, or at (X, Y) within it.
-    QColor stripPixel(int Index, int X = -1, int Y = 8) const
+    // A mouse click on strip Index, which must be in view.
+    void clickStrip(int Index)
     {
-        QWidget *View = Form->ListBoxShowEvents->viewport();
-        const QImage Image = View->grab().toImage();
-        const int Top = (Index - Form->ListBoxShowEvents->TopIndex()) * 16;
-        return Image.pixelColor(X < 0 ? View->width() / 2 : X, Top + Y);
+        TListBox *List = Form->ListBoxShowEvents;
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, {},
+                          QPoint(20, (Index - List->TopIndex()) * 16 + 8));
     }
 
+    // The Tab-key route to the list: from the last colour button, Tab moves the focus on to it.
+    void focusList()
+    {
+        if (QApplication::focusWidget() == Form->ListBoxShowEvents)
+            return;
+        Form->BtnRed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Form->BtnRed, Qt::Key_Tab);
+    }
+
+    void pressDelete()
+    {
+        focusList();
+        QTest::keyClick(Form->ListBoxShowEvents, Qt::Key_Delete);
+    }
+
+    void pressPlay() { QTest::mouseClick(Form->BtnPlayEvents, Qt::LeftButton); }
+    void pressClear() { QTest::mouseClick(Form->BtnClearEvents, Qt::LeftButton); }
+
+    // A tick as the timer delivers it, through the platform's dispatch, so that playback moves
+    // on without half a second's wait per event. The timer ticks only while it is on.
+    bool tick()
+    {
+        TTimer *Timer = Form->TimerPlayBack;
+        if (!Timer->Enabled())
+            return false;
+        dispatchNotification(Timer, [Timer] { Timer->OnTimer(Timer); });
+        return true;
+    }
+
+    // Play Events, then ticks until playback stops by itself; false (with a warning) if it is
+    // still on after one tick per event and one more.
+    bool playToEnd()
+    {
+        pressPlay();
+        const int Most = Form->Recorder()->Count() + 1;
+        for (int Ticks = 0; Ticks < Most; ++Ticks)
+            tick();
+        if (!Form->TimerPlayBack->Enabled())
+            return true;
+        qWarning("playback still on after %d ticks", Most);
+        return false;
+    }
+
+    // Steps as a user takes them, separated by spaces: colour letters press those buttons
+    // ("GYR"), "strip2" clicks strip 2, "play" runs Play Events to its end, "clear" presses
+    // Clear Events, "delete" presses Delete in the list. False if a step could not be taken.
+    bool act(const QString &Steps)
+    {
+        for (const QString &Step : Steps.split(u' ', Qt::SkipEmptyParts)) {
+            if (Step.startsWith(u"strip"))
+                clickStrip(Step.mid(5).toInt());
+            else if (Step == u"play") {
+                if (!playToEnd())
+                    return false;
+            } else if (Step == u"clear")
+                pressClear();
+            else if (Step == u"delete")
+                pressDelete();
+            else if (Step.count(u'G') + Step.count(u'Y') + Step.count(u'R') == Step.size())
+                press(Step);
+            else {
+                qWarning("no such step: %s", qPrintable(Step));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // ---- what the screen shows
+
+    // Lets the window do the paints it has asked for, as it would in a moment on its own.
+    static void settle() { QCoreApplication::processEvents(); }
+
+    // The window as the screen shows it now. Reading it paints nothing (unlike QWidget::grab(),
+    // which paints afresh), so a paint that never happened shows as the old picture.
+    QImage screenShot() const { return Form->screen()->grabWindow(Form->winId()).toImage(); }
+
+    // What the screen shows now at Pos within Widget (logical pixels).
+    QColor screenPixel(const QWidget *Widget, QPoint Pos) const
+    {
+        const QImage Shot = screenShot();
+        return Shot.pixelColor(Widget->mapTo(Form, Pos) * Shot.devicePixelRatio());
+    }
+    // The same once the window's pending paints are done: what a user sees a moment later.
+    QColor pixel(const QWidget *Widget, QPoint Pos) const
+    {
+        settle();
+        return screenPixel(Widget, Pos);
+    }
+
+    // The colour on screen at the middle of strip Index, or at (X, Y) within it, once pending
+    // paints are done.
+    QColor stripPixel(int Index, int X = -1, int Y = 8) const
+    {
+        settle();
+        return screenStripPixel(Index, X, Y);
+    }
+    // The same at this very moment, with nothing painted first: for what must show at once.
+    QColor screenStripPixel(int Index, int X = -1, int Y = 8) const
+    {
+        return screenPixel(Form->ListBoxShowEvents->viewport(), stripPoint(Index, X, Y));
+    }
+    // What the list draws when it next paints, whether or not that is on screen yet. Only for
+    // checks that are about the next paint, never about what a user sees now.
+    QColor nextPaintStripPixel(int Index, int X = -1, int Y = 8) const
+    {
+        const QImage Fresh = Form->ListBoxShowEvents->viewport()->grab().toImage();
+        return Fresh.pixelColor(stripPoint(Index, X, Y) * Fresh.devicePixelRatio());
+    }
+
+    // ---- what was recorded
+
     // The recorded presses as colour letters (G, Y, R; ? for anything else), read from the
-    // recorder's handlers and from the list's brushes.
+    // recorder's handlers and from the colours of the list's brushes.
     QString recordedColours() const
     {
+        const TDEventRecorder *Recorder = Form->Recorder();
         QString Colours;
-        for (int I = 0; I < Form->FRecorder->Count(); ++I) {
-            const TNotifyEvent &Handler =
-                static_cast<TClickItem *>(Form->FRecorder->Items(I))->FOnClick;
+        for (int I = 0; I < Recorder->Count(); ++I) {
+            const TNotifyEvent &Handler = static_cast<TClickItem *>(Recorder->Items(I))->FOnClick;
             Colours += Handler == Form->BtnGreen->OnClick ? u'G'
                 : Handler == Form->BtnYellow->OnClick     ? u'Y'
                 : Handler == Form->BtnRed->OnClick        ? u'R'
@@ -63,28 +178,30 @@ public:
     QString stripColours() const
     {
         QString Colours;
-        for (int I = 0; I < Form->ListBoxShowEvents->Items.Count(); ++I) {
-            const TObject *Brush = Form->ListBoxShowEvents->Items.Objects(I);
-            Colours += Brush == Form->FGreenBrush ? u'G'
-                : Brush == Form->FYellowBrush     ? u'Y'
-                : Brush == Form->FRedBrush        ? u'R'
-                                                  : u'?';
-        }
+        for (int I = 0; I < Form->ListBoxShowEvents->Items.Count(); ++I)
+            Colours +=
+                letterOf(static_cast<const TBrush *>(Form->ListBoxShowEvents->Items.Objects(I)));
         return Colours;
     }
-
-    // What the screen shows at that place now: unlike grab(), nothing is painted afresh.
-    QColor screenStripPixel(int Index, int X = -1, int Y = 8) const
+    static QChar letterOf(const TBrush *Brush)
     {
-        TListBox *List = Form->ListBoxShowEvents;
-        const QPoint Origin = List->viewport()->mapTo(Form, QPoint(0, 0));
-        const int Top = (Index - List->TopIndex()) * 16;
-        const QImage Shot = Form->screen()->grabWindow(Form->winId()).toImage();
-        return Shot.pixelColor(Origin.x() + (X < 0 ? List->viewport()->width() / 2 : X),
-                               Origin.y() + Top + Y);
+        if (!Brush)
+            return u'?';
+        return Brush->Color == clLime  ? u'G'
+            : Brush->Color == clYellow ? u'Y'
+            : Brush->Color == clRed    ? u'R'
+                                       : u'?';
     }
 
     TFrmHueloop *Form = nullptr;
     bool Exposed = false;
     ReportLog Log;
+
+private:
+    QPoint stripPoint(int Index, int X, int Y) const
+    {
+        const TListBox *List = Form->ListBoxShowEvents;
+        return QPoint(X < 0 ? List->viewport()->width() / 2 : X,
+                      (Index - List->TopIndex()) * 16 + Y);
+    }
 };

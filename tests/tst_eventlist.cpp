@@ -3,10 +3,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
-#include <QToolTip>
-
-#include "platform/Dispatch.h"
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -19,20 +17,6 @@ QColor colourOf(QChar C)
 {
     return C == u'G' ? Lime : C == u'Y' ? Yellow : Red;
 }
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *Widget) { Widget->installEventFilter(this); }
-    bool eventFilter(QObject *, QEvent *Event) override
-    {
-        if (Event->type() == QEvent::Paint)
-            ++Paints;
-        return false;
-    }
-    int Paints = 0;
-};
 
 } // namespace
 
@@ -63,7 +47,8 @@ private slots:
 private:
     // The colours, in order, that the list shows and that the recorder would replay.
     static QString recorded(WindowFixture &W);
-    static void focusList(WindowFixture &W);
+    // How many of the first Count strips show the black frame on screen.
+    static int framesOnScreen(WindowFixture &W, int Count);
     TApplication App;
 };
 
@@ -73,12 +58,13 @@ QString tst_EventList::recorded(WindowFixture &W)
     return Recorded == W.stripColours() ? Recorded : Recorded + " but strips " + W.stripColours();
 }
 
-// The Tab-key route: from the last colour button, Tab moves the focus to the list.
-void tst_EventList::focusList(WindowFixture &W)
+int tst_EventList::framesOnScreen(WindowFixture &W, int Count)
 {
-    W.Form->BtnRed->setFocus();
-    QTest::keyClick(W.Form->BtnRed, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), W.Form->ListBoxShowEvents);
+    // At an odd x the frame's top edge stays black even under the dotted focus mark.
+    int Frames = 0;
+    for (int I = 0; I < Count; ++I)
+        Frames += W.stripPixel(I, 21, 0) == Black;
+    return Frames;
 }
 
 void tst_EventList::stripsAndFrame()
@@ -88,7 +74,7 @@ void tst_EventList::stripsAndFrame()
     QCOMPARE(W.stripPixel(0), Lime);
     QCOMPARE(W.stripPixel(1), Yellow);
     QCOMPARE(W.stripPixel(2), Red);
-    // FCurrent is 0: the first strip has a one-pixel black frame, the others none.
+    // The position is 0: the first strip has a one-pixel black frame, the others none.
     const int Right = W.Form->ListBoxShowEvents->viewport()->width() - 1;
     for (auto [X, Y] : {std::pair{0, 0}, {Right, 0}, {0, 15}, {Right, 15}, {20, 0}, {0, 8}})
         QCOMPARE(W.stripPixel(0, X, Y), Black);
@@ -102,10 +88,10 @@ void tst_EventList::stripsAndFrame()
 void tst_EventList::newStripShowsAtOnce()
 {
     WindowFixture W;
-    QCoreApplication::processEvents();
-    PaintCounter Counter(W.Form->ListBoxShowEvents->viewport());
-    W.Form->BtnGreenClick(W.Form->BtnGreen);
-    QVERIFY(Counter.Paints >= 1);
+    W.press("G");
+    QCOMPARE(W.screenStripPixel(0), Lime);
+    W.press("Y");
+    QCOMPARE(W.screenStripPixel(1), Yellow);
 }
 
 void tst_EventList::stripsBeyondTheViewAreNotScrolledTo()
@@ -119,55 +105,64 @@ void tst_EventList::stripsBeyondTheViewAreNotScrolledTo()
 
 void tst_EventList::entryWithoutBrushStaysUndrawn()
 {
+    // No user makes such an entry; only the list's own Items can. One event played to its end
+    // puts the position on the entry that follows.
     WindowFixture W;
-    W.press("G");
+    QVERIFY(W.act("G play"));
+    QCOMPARE(W.Form->Current(), 1);
     W.Form->ListBoxShowEvents->Items.Add(QString());
-    W.Form->FCurrent = 1;
-    W.Form->ListBoxShowEvents->Repaint();
     QCOMPARE(W.stripPixel(1, 0, 0), toQColor(clBtnFace));
     QCOMPARE(W.stripPixel(1), toQColor(clBtnFace));
+    QVERIFY(W.Log.Messages.isEmpty());
 }
 
 void tst_EventList::clickOnStripReplaysIt_data()
 {
+    QTest::addColumn<QString>("before");
     QTest::addColumn<int>("strip");
-    QTest::addRow("first") << 0;
-    QTest::addRow("middle") << 1;
-    QTest::addRow("last") << 2;
+    QTest::addRow("first") << "YRG" << 0;
+    QTest::addRow("middle") << "YRG" << 1;
+    QTest::addRow("last") << "YRG" << 2;
+    // Playback leaves the frame on the last strip it replayed.
+    QTest::addRow("first, after a playback") << "YRG play" << 0;
+    QTest::addRow("middle, after a playback") << "YRG play" << 1;
+    QTest::addRow("last, after a playback") << "YRG play" << 2;
 }
 
 void tst_EventList::clickOnStripReplaysIt()
 {
+    QFETCH(QString, before);
     QFETCH(int, strip);
     WindowFixture W;
-    W.press("YRG");
+    QVERIFY(W.act(before));
     TListBox *List = W.Form->ListBoxShowEvents;
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(20, strip * 16 + 8));
-    QCOMPARE(W.Form->FCurrent, strip);
-    QCOMPARE(W.Form->PanelPaint->Color(),
-             QString("YRG")[strip] == u'Y'       ? clYellow
-                 : QString("YRG")[strip] == u'R' ? clRed
-                                                 : clLime);
+    W.clickStrip(strip);
+    const QChar Letter = QString("YRG")[strip];
+    const TColor Own = Letter == u'Y' ? clYellow : Letter == u'R' ? clRed : clLime;
+    QCOMPARE(W.Form->Current(), strip);
+    QCOMPARE(W.Form->PanelPaint->Color(), Own);
     QCOMPARE(recorded(W), "YRG"); // a replay records nothing
     QCOMPARE(QApplication::focusWidget(), List);
-    // The frame moved; the selected strip shows its own colour, not a highlight.
+    // The frame moved, and only one is on screen; the selected strip shows its own colour, not
+    // a highlight.
     QCOMPARE(W.stripPixel(strip, 21, 0), Black);
-    QCOMPARE(W.stripPixel(strip), colourOf(QString("YRG")[strip]));
-    QCOMPARE(W.stripPixel((strip + 1) % 3, 20, 0), colourOf(QString("YRG")[(strip + 1) % 3]));
-    // Clicking the same strip again replays it again.
-    W.Form->PanelPaint->SetColor(clBtnFace);
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(20, strip * 16 + 8));
-    QVERIFY(W.Form->PanelPaint->Color() != clBtnFace);
+    QCOMPARE(framesOnScreen(W, 3), 1);
+    QCOMPARE(W.stripPixel(strip), colourOf(Letter));
+    QCOMPARE(W.stripPixel((strip + 1) % 3, 21, 0), colourOf(QString("YRG")[(strip + 1) % 3]));
+    // Clicking the same strip again replays it again, after a press has painted over it.
+    W.press(Letter == u'R' ? "G" : "R");
+    W.clickStrip(strip);
+    QCOMPARE(W.Form->PanelPaint->Color(), Own);
     QVERIFY(W.Log.Messages.isEmpty());
 }
 
 void tst_EventList::clickBelowTheStripsDoesNothing()
 {
     WindowFixture W;
-    W.press("GY");
-    W.Form->FCurrent = 7;
+    QVERIFY(W.act("GGGGGGG play clear GY")); // two events, the position at 7
+    QCOMPARE(W.Form->Current(), 7);
     QTest::mouseClick(W.Form->ListBoxShowEvents->viewport(), Qt::LeftButton, {}, QPoint(20, 100));
-    QCOMPARE(W.Form->FCurrent, 7);
+    QCOMPARE(W.Form->Current(), 7);
     QCOMPARE(W.Form->PanelPaint->Color(), clYellow);
     QVERIFY(W.Log.Messages.isEmpty());
 }
@@ -176,7 +171,7 @@ void tst_EventList::keyboardSelectionReplays()
 {
     WindowFixture W;
     W.press("GYRG");
-    focusList(W);
+    W.focusList();
     TListBox *List = W.Form->ListBoxShowEvents;
     const struct
     {
@@ -190,116 +185,123 @@ void tst_EventList::keyboardSelectionReplays()
                  {Qt::Key_Home, 0, clLime}};
     for (const auto &Step : Steps) {
         QTest::keyClick(List, Step.Key);
-        QCOMPARE(W.Form->FCurrent, Step.Current);
+        QCOMPARE(W.Form->Current(), Step.Current);
         QCOMPARE(W.Form->PanelPaint->Color(), Step.Colour);
         QCOMPARE(W.stripPixel(Step.Current, 21, 0), Black);
     }
-    // A key that does not move the selection replays nothing.
-    W.Form->PanelPaint->SetColor(clBtnFace);
+    // A key that does not move the selection replays nothing: the panel keeps a press's colour.
+    W.press("R");
+    W.focusList();
     QTest::keyClick(List, Qt::Key_Up);
-    QCOMPARE(W.Form->PanelPaint->Color(), clBtnFace);
-    QCOMPARE(recorded(W), "GYRG");
+    QCOMPARE(W.Form->PanelPaint->Color(), clRed);
+    QCOMPARE(W.Form->Current(), 0);
+    QCOMPARE(recorded(W), "GYRGR");
 }
 
 void tst_EventList::focusMarkIsDrawnOverTheFrame()
 {
     WindowFixture W;
     W.press("GYR");
-    QTest::mouseClick(W.Form->ListBoxShowEvents->viewport(), Qt::LeftButton, {}, QPoint(20, 24));
+    W.clickStrip(1);
     // Every other pixel of the black frame is inverted by the dotted focus mark.
     QCOMPARE(W.stripPixel(1, 0, 0), QColor(Qt::white));
     QCOMPARE(W.stripPixel(1, 1, 0), Black);
     QCOMPARE(W.stripPixel(1, 2, 0), QColor(Qt::white));
-    // Without the focus, the frame is whole again.
-    W.Form->BtnGreen->setFocus();
+    // With the focus moved on by Tab, the frame is whole again.
+    QTest::keyClick(W.Form->ListBoxShowEvents, Qt::Key_Tab);
+    QVERIFY(!W.Form->ListBoxShowEvents->hasFocus());
     QCOMPARE(W.stripPixel(1, 0, 0), Black);
     QCOMPARE(W.stripPixel(1, 2, 0), Black);
 }
 
 void tst_EventList::programChangesCauseNoClick()
 {
+    // Strip 1 selected, the position moved on past it by a playback: a click notification
+    // would set the position back to the selection and replay yellow.
     WindowFixture W;
-    W.press("GYR");
-    QTest::mouseClick(W.Form->ListBoxShowEvents->viewport(), Qt::LeftButton, {}, QPoint(20, 24));
-    // A click notification would set FCurrent from the selection.
-    W.Form->FCurrent = 7;
-    W.press("G");
-    W.Form->FCurrent = 1;
-    QTest::keyClick(W.Form->ListBoxShowEvents, Qt::Key_Delete);
-    QCOMPARE(W.Form->FCurrent, 1);
-    W.Form->FCurrent = 7;
-    QTest::mouseClick(W.Form->BtnClearEvents, Qt::LeftButton);
-    QCOMPARE(W.Form->FCurrent, 7);
+    QVERIFY(W.act("GYR strip1 play"));
+    QCOMPARE(W.Form->Current(), 3);
+    QCOMPARE(W.Form->ListBoxShowEvents->ItemIndex(), 1);
+    W.press("G"); // appends a strip
+    QCOMPARE(W.Form->Current(), 3);
+    QCOMPARE(W.Form->PanelPaint->Color(), clLime);
+    W.pressDelete(); // removes the last strip
+    QCOMPARE(W.Form->Current(), 2);
+    QCOMPARE(W.Form->PanelPaint->Color(), clLime);
+    W.pressClear(); // removes the selected strip with the rest
+    QCOMPARE(W.Form->Current(), 2);
+    QCOMPARE(W.Form->PanelPaint->Color(), clLime);
     QVERIFY(W.Log.Messages.isEmpty());
 }
 
 void tst_EventList::deleteKey_data()
 {
     QTest::addColumn<QString>("before");
-    QTest::addColumn<int>("current");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("currentAfter");
-    QTest::addRow("in the middle") << "GYR" << 1 << "GR" << 1;
-    QTest::addRow("the first") << "GYR" << 0 << "YR" << 0;
-    QTest::addRow("at the end") << "GYR" << 2 << "GY" << 1;
-    QTest::addRow("the only one") << "Y" << 0 << "" << -1;
+    QTest::addRow("in the middle") << "GYR strip1"
+                                   << "GR" << 1;
+    QTest::addRow("the first") << "GYR strip0"
+                               << "YR" << 0;
+    QTest::addRow("at the end") << "GYR strip2"
+                                << "GY" << 1;
+    QTest::addRow("the only one") << "Y strip0"
+                                  << "" << -1;
 }
 
 void tst_EventList::deleteKey()
 {
     QFETCH(QString, before);
-    QFETCH(int, current);
     QFETCH(QString, after);
     QFETCH(int, currentAfter);
     WindowFixture W;
-    W.press(before);
-    focusList(W);
-    W.Form->FCurrent = current;
-    QTest::keyClick(W.Form->ListBoxShowEvents, Qt::Key_Delete);
+    QVERIFY(W.act(before));
+    W.pressDelete();
     QCOMPARE(recorded(W), after);
-    QCOMPARE(W.Form->FCurrent, currentAfter);
+    QCOMPARE(W.Form->Current(), currentAfter);
     QVERIFY(W.Log.Messages.isEmpty());
-    // The event that moved into FCurrent's place is framed when the list next paints it.
-    if (currentAfter >= 0) {
-        W.Form->ListBoxShowEvents->Repaint();
-        QCOMPARE(W.stripPixel(currentAfter, 21, 0), Black);
-        QCOMPARE(W.stripPixel(currentAfter), colourOf(after[currentAfter]));
+    // On screen the strips below moved up, and the row freed at the bottom shows the list's
+    // own colour.
+    for (int I = 0; I < after.size(); ++I)
+        QCOMPARE(W.stripPixel(I), colourOf(after[I]));
+    QCOMPARE(W.stripPixel(int(after.size())), toQColor(clBtnFace));
+    QCOMPARE(W.stripPixel(int(after.size()), 0, 15), toQColor(clBtnFace));
+    // The event that moved into the position's place is framed when the list next paints it.
+    if (currentAfter >= 0 && currentAfter < after.size()) {
+        QCOMPARE(W.nextPaintStripPixel(currentAfter, 21, 0), Black);
+        QCOMPARE(W.nextPaintStripPixel(currentAfter), colourOf(after[currentAfter]));
     }
     // With the only event gone, the next press of Delete reports.
     if (after.isEmpty()) {
-        QTest::keyClick(W.Form->ListBoxShowEvents, Qt::Key_Delete);
+        W.pressDelete();
         QCOMPARE(W.Log.Messages, QStringList{"EventList Error."});
     }
 }
 
 void tst_EventList::deleteWithNoEventReports_data()
 {
-    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("current");
-    QTest::addColumn<bool>("clearFirst");
-    QTest::addRow("current at -1") << "GYR" << -1 << false;
-    QTest::addRow("current at count") << "GYR" << 3 << false;
-    QTest::addRow("empty list") << "" << 0 << false;
-    QTest::addRow("after Clear Events") << "GYR" << 1 << true;
+    QTest::addRow("current at -1") << "Y strip0 delete GYR" << -1;
+    QTest::addRow("current at count") << "GYR play" << 3;
+    QTest::addRow("empty list") << "" << 0;
+    QTest::addRow("after Clear Events") << "GYR strip1 clear" << 1;
 }
 
 void tst_EventList::deleteWithNoEventReports()
 {
-    QFETCH(QString, events);
+    QFETCH(QString, steps);
     QFETCH(int, current);
-    QFETCH(bool, clearFirst);
     WindowFixture W;
-    W.press(events);
-    if (clearFirst)
-        QTest::mouseClick(W.Form->BtnClearEvents, Qt::LeftButton);
-    W.Form->FCurrent = current;
+    QVERIFY(W.act(steps));
+    QCOMPARE(W.Form->Current(), current);
+    QVERIFY(W.Log.Messages.isEmpty());
     const QString Before = recorded(W);
-    focusList(W);
-    QTest::keyClick(W.Form->ListBoxShowEvents, Qt::Key_Delete);
+    W.pressDelete();
     QCOMPARE(W.Log.Messages, QStringList{"EventList Error."});
     QCOMPARE(W.Log.Senders, QList<TObject *>{W.Form->ListBoxShowEvents});
     QCOMPARE(recorded(W), Before);
-    QCOMPARE(W.Form->FCurrent, current);
+    QCOMPARE(W.Form->Current(), current);
 }
 
 void tst_EventList::selectionWithNothingSelectedReports()
@@ -309,7 +311,7 @@ void tst_EventList::selectionWithNothingSelectedReports()
     QCOMPARE(W.Form->ListBoxShowEvents->ItemIndex(), -1);
     TListBox *List = W.Form->ListBoxShowEvents;
     dispatchNotification(List, [List] { List->OnClick(List); });
-    QCOMPARE(W.Form->FCurrent, -1);
+    QCOMPARE(W.Form->Current(), -1);
     QCOMPARE(W.Log.Messages, QStringList{"EventList Error."});
     QCOMPARE(recorded(W), "GY");
 }
@@ -318,12 +320,16 @@ void tst_EventList::clearKeepsCurrent()
 {
     WindowFixture W;
     W.press("GYRG");
-    QTest::mouseClick(W.Form->ListBoxShowEvents->viewport(), Qt::LeftButton, {}, QPoint(20, 56));
-    QCOMPARE(W.Form->FCurrent, 3);
-    QTest::mouseClick(W.Form->BtnClearEvents, Qt::LeftButton);
+    W.clickStrip(3);
+    QCOMPARE(W.Form->Current(), 3);
+    W.pressClear();
     QCOMPARE(recorded(W), "");
-    QCOMPARE(W.Form->FCurrent, 3);
-    QCOMPARE(W.stripPixel(0), toQColor(clBtnFace));
+    QCOMPARE(W.Form->Current(), 3);
+    // No old strip, nor its frame, is left on screen.
+    for (int I = 0; I < 4; ++I) {
+        QCOMPARE(W.stripPixel(I), toQColor(clBtnFace));
+        QCOMPARE(W.stripPixel(I, 21, 0), toQColor(clBtnFace));
+    }
     W.press("RRRR");
     for (int I = 0; I < 3; ++I)
         QCOMPARE(W.stripPixel(I, 20, 0), Red);
@@ -376,9 +382,9 @@ void tst_EventList::controlsHaveNames()
     QCOMPARE(nameOf(W.Form->PanelPaint), "Colour");
     QAccessibleInterface *Panel = QAccessible::queryAccessibleInterface(W.Form->PanelPaint);
     QCOMPARE(Panel->text(QAccessible::Value), "Button face");
-    W.press("Y");
+    W.press("GY");
     QCOMPARE(Panel->text(QAccessible::Value), "Yellow");
-    W.Form->BtnGreenClick(W.Form->TimerPlayBack);
+    W.clickStrip(0); // a replay
     QCOMPARE(Panel->text(QAccessible::Value), "Green");
 }
 

@@ -76,13 +76,13 @@ void tst_Faults::outOfMemoryWhileRecording()
     RefuseAllocation = nullptr;
 
     QCOMPARE(W.Log.Messages, QStringList{"Out of memory."});
-    QCOMPARE(Form->FRecorder->Count(), 3 + inRecorder);
+    QCOMPARE(Form->Recorder()->Count(), 3 + inRecorder);
     QCOMPARE(Form->ListBoxShowEvents->Items.Count(), 3 + inList);
     QVERIFY(Form->PanelPaint->Color() != clBtnFace);
 
     // The window goes on working: presses record, and every strip and key is handled or reported.
     W.press("G");
-    QCOMPARE(Form->FRecorder->Count(), 4 + inRecorder);
+    QCOMPARE(Form->Recorder()->Count(), 4 + inRecorder);
     QCOMPARE(Form->ListBoxShowEvents->Items.Count(), 4 + inList);
     for (int Row = 0; Row < 6; ++Row)
         QTest::mouseClick(Form->ListBoxShowEvents->viewport(), Qt::LeftButton, {},
@@ -90,7 +90,7 @@ void tst_Faults::outOfMemoryWhileRecording()
     for (int I = 0; I < 6; ++I)
         QTest::keyClick(Form->ListBoxShowEvents, Qt::Key_Delete);
     QTest::mouseClick(Form->BtnClearEvents, Qt::LeftButton);
-    QCOMPARE(Form->FRecorder->Count(), 0);
+    QCOMPARE(Form->Recorder()->Count(), 0);
     QCOMPARE(Form->ListBoxShowEvents->Items.Count(), 0);
     for (const QString &Message : std::as_const(W.Log.Messages))
         QVERIFY2(Message == "Out of memory." || Message == "EventList Error."

@@ -1,4 +1,7 @@
 // Run with QT_SCALE_FACTOR=2: the window doubles, and strips and frame stay crisp.
+// These read fresh paints (grab()), not the screen: what is checked is how a paint draws at
+// twice the pixels, and the offscreen platform hands back only the first logical-size corner of
+// a scaled window's device pixels.
 #include "WindowFixture.h"
 
 #include <QTest>

@@ -178,8 +178,8 @@ QString tst_Model::difference(const WindowFixture &W, const Model &M)
         Out << QString("recorded %1, expected %2").arg(Events, M.Events);
     if (Strips != M.Events)
         Out << QString("strips %1, expected %2").arg(Strips, M.Events);
-    if (Form->FCurrent != M.Current)
-        Out << QString("FCurrent %1, expected %2").arg(Form->FCurrent).arg(M.Current);
+    if (Form->Current() != M.Current)
+        Out << QString("FCurrent %1, expected %2").arg(Form->Current()).arg(M.Current);
     if (colourOf(Form->PanelPaint->Color()) != M.Panel)
         Out << QString("panel %1, expected %2")
                    .arg(colourOf(Form->PanelPaint->Color()))

@@ -1,7 +1,5 @@
 #include "WindowFixture.h"
 
-#include "platform/Dispatch.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -37,14 +35,6 @@ private slots:
     void errorBoxDoesNotPausePlayback();
 
 private:
-    // A tick as the timer delivers it, through the platform's dispatch.
-    static void tick(WindowFixture &W)
-    {
-        QVERIFY(W.Form->TimerPlayBack->Enabled());
-        TTimer *Timer = W.Form->TimerPlayBack;
-        dispatchNotification(Timer, [Timer] { Timer->OnTimer(Timer); });
-    }
-    static void play(WindowFixture &W) { QTest::mouseClick(W.Form->BtnPlayEvents, Qt::LeftButton); }
     TApplication App;
 };
 
@@ -77,11 +67,11 @@ void tst_Playback::timerSwitching()
 void tst_Playback::playWithNoEvents()
 {
     WindowFixture W;
-    play(W);
-    QCOMPARE(W.Form->FCurrent, 0);
-    tick(W);
+    W.pressPlay();
+    QCOMPARE(W.Form->Current(), 0);
+    QVERIFY(W.tick());
     QVERIFY(!W.Form->TimerPlayBack->Enabled());
-    QCOMPARE(W.Form->FCurrent, 0);
+    QCOMPARE(W.Form->Current(), 0);
     QCOMPARE(W.Form->PanelPaint->Color(), clBtnFace);
     QVERIFY(W.Log.Messages.isEmpty());
 }
@@ -90,30 +80,30 @@ void tst_Playback::playsEachEventInTurn()
 {
     WindowFixture W;
     W.press("GRY");
-    QTest::mouseClick(W.Form->ListBoxShowEvents->viewport(), Qt::LeftButton, {}, QPoint(20, 40));
-    W.Form->BtnPlayEvents->setFocus();
-    play(W);
-    // The frame is on the first strip at once.
-    QCOMPARE(W.Form->FCurrent, 0);
-    QCOMPARE(W.stripPixel(0, 20, 0), toQColor(clBlack));
-    QCOMPARE(W.stripPixel(2, 20, 0), toQColor(clYellow));
+    W.clickStrip(2);
+    W.settle();
+    W.pressPlay();
+    // The frame is on the first strip on screen at once, and gone from the selected one.
+    QCOMPARE(W.Form->Current(), 0);
+    QCOMPARE(W.screenStripPixel(0, 20, 0), toQColor(clBlack));
+    QCOMPARE(W.screenStripPixel(2, 20, 0), toQColor(clYellow));
     QVERIFY(W.Form->TimerPlayBack->Enabled());
 
     const TColor Colours[] = {clLime, clRed, clYellow};
     for (int I = 0; I < 3; ++I) {
-        tick(W);
+        QVERIFY(W.tick());
         QCOMPARE(W.Form->PanelPaint->Color(), Colours[I]);
-        QCOMPARE(W.Form->FCurrent, I + 1);
+        QCOMPARE(W.Form->Current(), I + 1);
         // The frame shows the event just replayed until the list is next painted.
         QCOMPARE(W.screenStripPixel(I, 20, 0), toQColor(clBlack));
         if (I > 0)
-            QCOMPARE(W.screenStripPixel(I - 1, 20, 0), W.stripPixel(I - 1));
+            QCOMPARE(W.screenStripPixel(I - 1, 20, 0), toQColor(Colours[I - 1]));
         QVERIFY(W.Form->TimerPlayBack->Enabled());
     }
-    tick(W);
+    QVERIFY(W.tick());
     QVERIFY(!W.Form->TimerPlayBack->Enabled());
-    QCOMPARE(W.Form->FCurrent, 3);
-    QCOMPARE(W.Form->FRecorder->Count(), 3);
+    QCOMPARE(W.Form->Current(), 3);
+    QCOMPARE(W.Form->Recorder()->Count(), 3);
     QCOMPARE(W.Form->ListBoxShowEvents->Items.Count(), 3);
     QCOMPARE(QApplication::focusWidget(), W.Form->BtnPlayEvents);
     QVERIFY(W.Log.Messages.isEmpty());
@@ -123,46 +113,47 @@ void tst_Playback::pressDuringPlaybackIsPlayedToo()
 {
     WindowFixture W;
     W.press("G");
-    play(W);
-    tick(W);
+    W.pressPlay();
+    QVERIFY(W.tick());
     W.press("R");
-    QCOMPARE(W.Form->FRecorder->Count(), 2);
-    tick(W);
+    QCOMPARE(W.Form->Recorder()->Count(), 2);
+    QVERIFY(W.tick());
     QCOMPARE(W.Form->PanelPaint->Color(), clRed);
-    tick(W);
+    QVERIFY(W.tick());
     QVERIFY(!W.Form->TimerPlayBack->Enabled());
-    QCOMPARE(W.Form->FCurrent, 2);
+    QCOMPARE(W.Form->Current(), 2);
 }
 
 void tst_Playback::selectionDuringPlayback()
 {
     WindowFixture W;
     W.press("GYRG");
-    play(W);
-    tick(W);
-    // Selecting strip 2 replays it; the next tick replays it again, then playback goes on.
-    QTest::mouseClick(W.Form->ListBoxShowEvents->viewport(), Qt::LeftButton, {}, QPoint(20, 40));
-    QCOMPARE(W.Form->FCurrent, 2);
+    W.pressPlay();
+    QVERIFY(W.tick());
+    // Selecting strip 2 replays it; the next tick replays it again (over the colour of a press
+    // in between), then playback goes on.
+    W.clickStrip(2);
+    QCOMPARE(W.Form->Current(), 2);
     QCOMPARE(W.Form->PanelPaint->Color(), clRed);
-    W.Form->PanelPaint->SetColor(clBtnFace);
-    tick(W);
+    W.press("Y");
+    QVERIFY(W.tick());
     QCOMPARE(W.Form->PanelPaint->Color(), clRed);
-    tick(W);
+    QVERIFY(W.tick());
     QCOMPARE(W.Form->PanelPaint->Color(), clLime);
-    QCOMPARE(W.Form->FCurrent, 4);
+    QCOMPARE(W.Form->Current(), 4);
 }
 
 void tst_Playback::clearDuringPlaybackStopsAtTheNextTick()
 {
     WindowFixture W;
     W.press("GYR");
-    play(W);
-    tick(W);
+    W.pressPlay();
+    QVERIFY(W.tick());
     QTest::mouseClick(W.Form->BtnClearEvents, Qt::LeftButton);
     QVERIFY(W.Form->TimerPlayBack->Enabled());
-    tick(W);
+    QVERIFY(W.tick());
     QVERIFY(!W.Form->TimerPlayBack->Enabled());
-    QCOMPARE(W.Form->FCurrent, 1);
+    QCOMPARE(W.Form->Current(), 1);
     QCOMPARE(W.Form->PanelPaint->Color(), clLime);
     QVERIFY(W.Log.Messages.isEmpty());
 }
@@ -171,31 +162,29 @@ void tst_Playback::secondPlayRestartsFromTheFirst()
 {
     WindowFixture W;
     W.press("GYR");
-    play(W);
-    tick(W);
-    tick(W);
-    play(W);
-    QCOMPARE(W.Form->FCurrent, 0);
-    tick(W);
+    W.pressPlay();
+    QVERIFY(W.tick());
+    QVERIFY(W.tick());
+    W.pressPlay();
+    QCOMPARE(W.Form->Current(), 0);
+    QVERIFY(W.tick());
     QCOMPARE(W.Form->PanelPaint->Color(), clLime);
-    QCOMPARE(W.Form->FCurrent, 1);
+    QCOMPARE(W.Form->Current(), 1);
 }
 
 void tst_Playback::tickAtMinusOneReportsAndStops()
 {
     WindowFixture W;
     W.press("Y");
-    play(W);
-    W.Form->BtnRed->setFocus();
-    QTest::keyClick(W.Form->BtnRed, Qt::Key_Tab);
-    QTest::keyClick(W.Form->ListBoxShowEvents, Qt::Key_Delete);
-    QCOMPARE(W.Form->FCurrent, -1);
-    QCOMPARE(W.Form->FRecorder->Count(), 0);
-    tick(W);
+    W.pressPlay();
+    W.pressDelete();
+    QCOMPARE(W.Form->Current(), -1);
+    QCOMPARE(W.Form->Recorder()->Count(), 0);
+    QVERIFY(W.tick());
     QCOMPARE(W.Log.Messages, QStringList{"EventList Error."});
     QCOMPARE(W.Log.Senders, QList<TObject *>{W.Form->TimerPlayBack});
     QVERIFY(!W.Form->TimerPlayBack->Enabled());
-    QCOMPARE(W.Form->FCurrent, -1);
+    QCOMPARE(W.Form->Current(), -1);
 }
 
 void tst_Playback::realTimerPacesPlayback()
@@ -204,20 +193,20 @@ void tst_Playback::realTimerPacesPlayback()
     W.press("GRY");
     QElapsedTimer Clock;
     Clock.start();
-    play(W);
-    QTRY_COMPARE_WITH_TIMEOUT(W.Form->FCurrent, 1, 2000);
+    W.pressPlay();
+    QTRY_COMPARE_WITH_TIMEOUT(W.Form->Current(), 1, 2000);
     const qint64 First = Clock.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(!W.Form->TimerPlayBack->Enabled(), 4000);
     const qint64 Stopped = Clock.elapsed();
     // Four ticks about 500 ms apart: three replays and the one that stops.
     QVERIFY2(First >= 495 && First < 900, qPrintable(QString::number(First)));
     QVERIFY2(Stopped >= 1990 && Stopped < 3000, qPrintable(QString::number(Stopped)));
-    QCOMPARE(W.Form->FCurrent, 3);
+    QCOMPARE(W.Form->Current(), 3);
     QCOMPARE(W.Form->PanelPaint->Color(), clYellow);
     // It stays off.
     QTest::qWait(700);
     QVERIFY(!W.Form->TimerPlayBack->Enabled());
-    QCOMPARE(W.Form->FCurrent, 3);
+    QCOMPARE(W.Form->Current(), 3);
 }
 
 void tst_Playback::errorBoxDoesNotPausePlayback()
@@ -225,11 +214,9 @@ void tst_Playback::errorBoxDoesNotPausePlayback()
     WindowFixture W;
     Application->OnException = TExceptionEvent(); // the real error boxes
     W.press("G");
-    play(W);
-    W.Form->BtnRed->setFocus();
-    QTest::keyClick(W.Form->BtnRed, Qt::Key_Tab);
-    QTest::keyClick(W.Form->ListBoxShowEvents, Qt::Key_Delete);
-    QCOMPARE(W.Form->FCurrent, -1);
+    W.pressPlay();
+    W.pressDelete();
+    QCOMPARE(W.Form->Current(), -1);
 
     // From inside the boxes' own loops: wait for the second box (the failing tick behind the
     // first), note both, then close them, newest first.
@@ -258,7 +245,7 @@ void tst_Playback::errorBoxDoesNotPausePlayback()
     QCOMPARE(MostOpen, 2);
     QCOMPARE(Texts, (QStringList{"EventList Error.", "EventList Error."}));
     QVERIFY(!W.Form->TimerPlayBack->Enabled());
-    QCOMPARE(W.Form->FCurrent, -1);
+    QCOMPARE(W.Form->Current(), -1);
 }
 
 QTEST_MAIN(tst_Playback)

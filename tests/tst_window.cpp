@@ -22,12 +22,12 @@ namespace {
 // Filled before watching starts, so that nothing allocates inside operator delete.
 struct DeleteWatch
 {
-    std::vector<void *> Sorted;
+    std::vector<const void *> Sorted;
     std::vector<unsigned char> Counts;
-    std::vector<void *> Order;
+    std::vector<const void *> Order;
     bool On = false;
 
-    void watch(std::vector<void *> Pointers)
+    void watch(std::vector<const void *> Pointers)
     {
         Order.clear();
         Order.reserve(Pointers.size() < 64 ? 64 : 0);
@@ -36,7 +36,7 @@ struct DeleteWatch
         Counts.assign(Sorted.size(), 0);
         On = true;
     }
-    void note(void *Pointer) noexcept
+    void note(const void *Pointer) noexcept
     {
         if (!On)
             return;
@@ -86,7 +86,6 @@ private slots:
     void colourHandler();
     void pressRecordsTheBoundHandler();
     void pressesOfOneButtonShareABrush();
-    void recordClickIgnoresNonButtons();
     void closingFreesEverythingOnce();
     void closingWithAMillionEvents();
 
@@ -123,20 +122,16 @@ void tst_Window::startState()
     QCOMPARE(Form->windowTitle(), "Hueloop");
     QCOMPARE(Form->size(), QSize(294, 207));
     QCOMPARE(Form->ListBoxShowEvents->Items.Count(), 0);
-    QCOMPARE(Form->FRecorder->Count(), 0);
+    QCOMPARE(Form->Recorder()->Count(), 0);
     QVERIFY(!Form->TimerPlayBack->Enabled());
     QCOMPARE(Form->TimerPlayBack->Interval(), 500);
-    QCOMPARE(Form->FCurrent, 0);
+    QCOMPARE(Form->Current(), 0);
     QCOMPARE(Form->PanelPaint->Color(), clBtnFace);
-    QCOMPARE(Form->FGreenBrush->Color, clLime);
-    QCOMPARE(Form->FRedBrush->Color, clRed);
-    QCOMPARE(Form->FYellowBrush->Color, clYellow);
     QCOMPARE(Form->font().pixelSize(), 13);
     QCOMPARE(Form->BtnGreen->font().pixelSize(), 13);
     QTRY_COMPARE(QApplication::focusWidget(), Form->BtnPlayEvents);
     // The panel shows the button face until a colour is applied.
-    const QImage Panel = Form->PanelPaint->grab().toImage();
-    QCOMPARE(Panel.pixelColor(38, 32), toQColor(clBtnFace));
+    QCOMPARE(W.pixel(Form->PanelPaint, QPoint(38, 32)), toQColor(clBtnFace));
 }
 
 void tst_Window::layout_data()
@@ -237,8 +232,12 @@ void tst_Window::colourHandler()
     QFETCH(bool, recorded);
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
-    W.press("RY"); // two events already recorded
-    Form->FCurrent = 5;
+    // Two events already recorded, the panel in another colour, and the position past the end:
+    // five events played to their end, then cleared.
+    const QString Others = colour == "Green" ? "RY" : colour == "Yellow" ? "GR" : "YG";
+    QVERIFY(W.act("GGGGG play clear " + Others));
+    QCOMPARE(Form->Current(), 5);
+    QVERIFY(Form->PanelPaint->Color() != TColor(painted));
 
     TObject *Sender = sender == "own" ? button(Form, colour)
         : sender == "TimerPlayBack"   ? static_cast<TObject *>(Form->TimerPlayBack)
@@ -252,12 +251,12 @@ void tst_Window::colourHandler()
         button(Form, colour)->OnClick(Sender);
 
     QCOMPARE(Form->PanelPaint->Color(), TColor(painted));
-    // Painted at once, not at the next turn of the loop.
-    QCOMPARE(Form->PanelPaint->grab().toImage().pixelColor(38, 32), toQColor(painted));
+    // Painted at once: on screen before the loop turns again.
+    QCOMPARE(W.screenPixel(Form->PanelPaint, QPoint(38, 32)), toQColor(painted));
     const int Count = recorded ? 3 : 2;
-    QCOMPARE(Form->FRecorder->Count(), Count);
+    QCOMPARE(Form->Recorder()->Count(), Count);
     QCOMPARE(Form->ListBoxShowEvents->Items.Count(), Count);
-    QCOMPARE(Form->FCurrent, 5);
+    QCOMPARE(Form->Current(), 5);
     QVERIFY(W.Log.Messages.isEmpty());
 }
 
@@ -267,16 +266,14 @@ void tst_Window::pressRecordsTheBoundHandler()
     TFrmHueloop *Form = W.Form;
     W.press("RYG");
     const TNotifyEvent Expected(Form, &TFrmHueloop::BtnGreenClick);
-    TEventItem *Item = Form->FRecorder->Items(2);
+    TEventItem *Item = Form->Recorder()->Items(2);
     QVERIFY(isKind<TClickItem>(Item));
     QVERIFY(static_cast<TClickItem *>(Item)->FOnClick == Expected);
     QVERIFY(static_cast<TClickItem *>(Item)->FOnClick == Form->BtnGreen->OnClick);
-    QCOMPARE(Form->ListBoxShowEvents->Items.Objects(2), Form->FGreenBrush);
+    QCOMPARE(W.stripColours(), "RYG");
     QCOMPARE(Form->ListBoxShowEvents->Items.Strings(2), QString());
-    QCOMPARE(Form->ListBoxShowEvents->Items.Objects(0), Form->FRedBrush);
-    QCOMPARE(Form->ListBoxShowEvents->Items.Objects(1), Form->FYellowBrush);
     QCOMPARE(Form->PanelPaint->Color(), clLime);
-    QCOMPARE(Form->FCurrent, 0);
+    QCOMPARE(Form->Current(), 0);
     // A press neither selects nor notifies: the panel keeps the pressed colour.
     QCOMPARE(Form->ListBoxShowEvents->ItemIndex(), -1);
 }
@@ -286,21 +283,9 @@ void tst_Window::pressesOfOneButtonShareABrush()
     WindowFixture W;
     W.press("YYY");
     TListBox *List = W.Form->ListBoxShowEvents;
-    QCOMPARE(List->Items.Count(), 3);
-    for (int I = 0; I < 3; ++I)
-        QCOMPARE(List->Items.Objects(I), W.Form->FYellowBrush);
-}
-
-void tst_Window::recordClickIgnoresNonButtons()
-{
-    WindowFixture W;
-    TFrmHueloop *Form = W.Form;
-    for (TObject *NotAButton :
-         {static_cast<TObject *>(Form->PanelPaint), static_cast<TObject *>(Form->TimerPlayBack),
-          static_cast<TObject *>(Form->ListBoxShowEvents), static_cast<TObject *>(nullptr)})
-        Form->RecordClick(NotAButton);
-    QCOMPARE(Form->FRecorder->Count(), 0);
-    QCOMPARE(Form->ListBoxShowEvents->Items.Count(), 0);
+    QCOMPARE(W.stripColours(), "YYY");
+    for (int I = 1; I < 3; ++I)
+        QCOMPARE(List->Items.Objects(I), List->Items.Objects(0));
 }
 
 void tst_Window::closingFreesEverythingOnce()
@@ -309,13 +294,12 @@ void tst_Window::closingFreesEverythingOnce()
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
     W.press("GYR");
-    const std::vector<void *> Expected{Form->FRecorder->Items(2),
-                                       Form->FRecorder->Items(1),
-                                       Form->FRecorder->Items(0),
-                                       Form->FRecorder,
-                                       Form->FGreenBrush,
-                                       Form->FYellowBrush,
-                                       Form->FRedBrush};
+    const TDEventRecorder *Recorder = Form->Recorder();
+    // The brushes as the strips refer to them: green, yellow, red.
+    const TListBoxStrings &Strips = Form->ListBoxShowEvents->Items;
+    const std::vector<const void *> Expected{
+        Recorder->Items(2), Recorder->Items(1), Recorder->Items(0), Recorder,
+        Strips.Objects(0),  Strips.Objects(1),  Strips.Objects(2)};
     Watch.watch(Expected);
 
     // Close it as the user does, then free it as the application does after its loop.
@@ -333,18 +317,23 @@ void tst_Window::closingFreesEverythingOnce()
 
 void tst_Window::closingWithAMillionEvents()
 {
-    // Hidden: the presses need not paint, only record.
+    // Hidden: the presses need not paint, only record. Yellow and red first, so that the
+    // strips refer to every brush.
     TFrmHueloop *Form = createForm<TFrmHueloop>();
     const int Count = 1000000;
-    for (int I = 0; I < Count; ++I)
+    Form->BtnYellowClick(Form->BtnYellow);
+    Form->BtnRedClick(Form->BtnRed);
+    for (int I = 2; I < Count; ++I)
         Form->BtnGreenClick(Form->BtnGreen);
-    QCOMPARE(Form->FRecorder->Count(), Count);
+    const TDEventRecorder *Recorder = Form->Recorder();
+    QCOMPARE(Recorder->Count(), Count);
     QCOMPARE(Form->ListBoxShowEvents->Items.Count(), Count);
 #if HUELOOP_WATCH_DELETES
-    std::vector<void *> Owned{Form->FRecorder, Form->FGreenBrush, Form->FYellowBrush,
-                              Form->FRedBrush};
+    const TListBoxStrings &Strips = Form->ListBoxShowEvents->Items;
+    std::vector<const void *> Owned{Recorder, Strips.Objects(0), Strips.Objects(1),
+                                    Strips.Objects(2)};
     for (int I = 0; I < Count; ++I)
-        Owned.push_back(Form->FRecorder->Items(I));
+        Owned.push_back(Recorder->Items(I));
     Watch.watch(std::move(Owned));
 #endif
     Form->Free();

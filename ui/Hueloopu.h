@@ -51,14 +51,6 @@ public:
     const TDEventRecorder *Recorder() const { return FRecorder; }
 
 private:
-    // The tests look at the window's own state directly.
-    friend class WindowFixture;
-    friend class tst_Window;
-    friend class tst_EventList;
-    friend class tst_Playback;
-    friend class tst_Faults;
-    friend class tst_Model;
-
     void CreateComponents();
     void RecordClick(TObject *Button);
     // Appends a strip of Brush's colour and paints it at once if it is in view.
