@@ -139,17 +139,21 @@ void tst_Window::layout_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
-    QTest::addRow("Panel2") << "Panel2" << QRect(0, 154, 294, 53) << "";
-    QTest::addRow("BtnPlayEvents") << "BtnPlayEvents" << QRect(12, 12, 121, 33) << "Play Events";
+    // How a panel's outermost bevel looks on screen: "sunken" or "raised"; empty for no panel.
+    QTest::addColumn<QString>("bevel");
+    QTest::addRow("Panel2") << "Panel2" << QRect(0, 154, 294, 53) << QString() << "sunken";
+    QTest::addRow("BtnPlayEvents")
+        << "BtnPlayEvents" << QRect(12, 12, 121, 33) << "Play Events" << QString();
     QTest::addRow("BtnClearEvents")
-        << "BtnClearEvents" << QRect(152, 12, 109, 33) << "Clear Events";
-    QTest::addRow("Panel3") << "Panel3" << QRect(0, 0, 109, 154) << "";
-    QTest::addRow("BtnGreen") << "BtnGreen" << QRect(10, 16, 89, 33) << "Green";
-    QTest::addRow("BtnYellow") << "BtnYellow" << QRect(10, 60, 89, 33) << "Yellow";
-    QTest::addRow("BtnRed") << "BtnRed" << QRect(10, 104, 89, 33) << "Red";
-    QTest::addRow("Panel1") << "Panel1" << QRect(109, 0, 140, 154) << "";
-    QTest::addRow("PanelPaint") << "PanelPaint" << QRect(32, 44, 77, 65) << "";
-    QTest::addRow("ListBoxShowEvents") << "ListBoxShowEvents" << QRect(249, 0, 45, 154) << "";
+        << "BtnClearEvents" << QRect(152, 12, 109, 33) << "Clear Events" << QString();
+    QTest::addRow("Panel3") << "Panel3" << QRect(0, 0, 109, 154) << QString() << "sunken";
+    QTest::addRow("BtnGreen") << "BtnGreen" << QRect(10, 16, 89, 33) << "Green" << QString();
+    QTest::addRow("BtnYellow") << "BtnYellow" << QRect(10, 60, 89, 33) << "Yellow" << QString();
+    QTest::addRow("BtnRed") << "BtnRed" << QRect(10, 104, 89, 33) << "Red" << QString();
+    QTest::addRow("Panel1") << "Panel1" << QRect(109, 0, 140, 154) << QString() << "sunken";
+    QTest::addRow("PanelPaint") << "PanelPaint" << QRect(32, 44, 77, 65) << QString() << "raised";
+    QTest::addRow("ListBoxShowEvents")
+        << "ListBoxShowEvents" << QRect(249, 0, 45, 154) << QString() << QString();
 }
 
 void tst_Window::layout()
@@ -157,6 +161,7 @@ void tst_Window::layout()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, caption);
+    QFETCH(QString, bevel);
     WindowFixture W;
     QWidget *Widget = component(W.Form, name);
     QCOMPARE(Widget->geometry(), geometry);
@@ -164,6 +169,20 @@ void tst_Window::layout()
         QCOMPARE(Button->text(), caption);
         QVERIFY(!Button->isDefault() && !Button->autoDefault());
     }
+    if (bevel.isEmpty())
+        return;
+    // The outermost pixels at the middle of each edge: a raised panel is lit at the top and
+    // left and shaded at the bottom and right, a sunken one the other way round.
+    // As the screen holds them: eight bits a channel.
+    const QColor Light = Widget->palette().color(QPalette::Light).rgb();
+    const QColor Dark = Widget->palette().color(QPalette::Dark).rgb();
+    const QColor Lit = bevel == "raised" ? Light : Dark;
+    const QColor Shaded = bevel == "raised" ? Dark : Light;
+    const int Right = Widget->width() - 1, Bottom = Widget->height() - 1;
+    QCOMPARE(W.pixel(Widget, QPoint(Right / 2, 0)), Lit);
+    QCOMPARE(W.pixel(Widget, QPoint(0, Bottom / 2)), Lit);
+    QCOMPARE(W.pixel(Widget, QPoint(Right / 2, Bottom)), Shaded);
+    QCOMPARE(W.pixel(Widget, QPoint(Right, Bottom / 2)), Shaded);
 }
 
 void tst_Window::resizingGrowsOnlyTheList()
