@@ -144,12 +144,22 @@ void tst_Application::defaultReportIsAnErrorBox()
     QMessageBox::Icon Icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons Buttons;
     bool LoopWentOn = false;
-    // The box runs its own loop; look at it from there, then press its OK.
+    bool BoxCame = false;
+    // The box runs its own loop; look at it from there, then press its OK. If no error box
+    // comes, whatever else is modal is closed, or the press would wait for it for ever.
     QTimer::singleShot(0, this, [&] {
         QMessageBox *Box = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) != nullptr,
+        BoxCame = QTest::qWaitFor(
+            [&] {
+                return (Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                    != nullptr;
+            },
             5000);
+        if (!BoxCame) {
+            if (QWidget *Modal = QApplication::activeModalWidget())
+                Modal->close();
+            return;
+        }
         Text = Box->text();
         Caption = Box->windowTitle();
         Icon = Box->icon();
@@ -159,6 +169,7 @@ void tst_Application::defaultReportIsAnErrorBox()
     Button.click();
     QTimer::singleShot(0, this, [&] { LoopWentOn = true; });
 
+    QVERIFY2(BoxCame, "no error box within 5 s of the failing press");
     QCOMPARE(Text, "EventList Error.");
     QCOMPARE(Caption, App.Title());
     QCOMPARE(Caption, "tst_application");

@@ -219,9 +219,14 @@ void tst_Playback::errorBoxDoesNotPausePlayback()
     QCOMPARE(W.Form->Current(), -1);
 
     // From inside the boxes' own loops: wait for the second box (the failing tick behind the
-    // first), note both, then close them, newest first.
+    // first), note both, then close them, newest first. A second box that has not come within
+    // a few ticks' time will not come: then close what is open, so that the test fails rather
+    // than waits for ever.
     QStringList Texts;
     int MostOpen = 0;
+    bool GaveUp = false;
+    QElapsedTimer Waited;
+    Waited.start();
     QTimer Watcher;
     Watcher.setInterval(20);
     connect(&Watcher, &QTimer::timeout, this, [&] {
@@ -230,7 +235,9 @@ void tst_Playback::errorBoxDoesNotPausePlayback()
             if (auto *Box = qobject_cast<QMessageBox *>(Top); Box && Box->isVisible())
                 Boxes << Box;
         MostOpen = std::max(MostOpen, int(Boxes.size()));
-        if (MostOpen < 2 || Boxes.isEmpty())
+        if (MostOpen < 2 && Waited.elapsed() > 3000)
+            GaveUp = true;
+        if ((MostOpen < 2 && !GaveUp) || Boxes.isEmpty())
             return;
         QMessageBox *Top = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!Top)
@@ -242,6 +249,7 @@ void tst_Playback::errorBoxDoesNotPausePlayback()
     QTest::keyClick(W.Form->ListBoxShowEvents, Qt::Key_Delete);
     Watcher.stop();
 
+    QVERIFY2(!GaveUp, "no second error box within 3 s of the first");
     QCOMPARE(MostOpen, 2);
     QCOMPARE(Texts, (QStringList{"EventList Error.", "EventList Error."}));
     QVERIFY(!W.Form->TimerPlayBack->Enabled());
