@@ -42,6 +42,31 @@ def start_printing(args, what, env):
     return process, read_line(read_fd, what)
 
 
+def display_answers(display, xvfb, timeout=10.0):
+    """Whether the X server on display takes a client, while xvfb still runs."""
+    from Xlib import display as xdisplay, error as xerror
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and xvfb.poll() is None:
+        try:
+            xdisplay.Display(display).close()
+            return True
+        except (xerror.DisplayError, ConnectionError, OSError):
+            time.sleep(0.1)
+    return False
+
+
+def start_x_server(env, processes):
+    """An X server of its own; tried again when another one took the same number meanwhile."""
+    for _ in range(3):
+        xvfb, number = start_printing(
+            ["Xvfb", "-displayfd", "{fd}", "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+            "display number from Xvfb", env)
+        processes.append(xvfb)
+        if display_answers(":" + number, xvfb):
+            return ":" + number
+    raise RuntimeError("no X server took a client")
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
@@ -51,11 +76,7 @@ def main():
     try:
         env = dict(os.environ, XDG_RUNTIME_DIR=scratch, HOME=scratch,
                    GSETTINGS_BACKEND="memory")
-        xvfb, display = start_printing(
-            ["Xvfb", "-displayfd", "{fd}", "-screen", "0", "800x600x24", "-nolisten", "tcp"],
-            "display number from Xvfb", env)
-        processes.append(xvfb)
-        env["DISPLAY"] = ":" + display
+        env["DISPLAY"] = start_x_server(env, processes)
         bus, address = start_printing(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"],
             "address from dbus-daemon", env)

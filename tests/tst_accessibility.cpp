@@ -114,7 +114,8 @@ void tst_Accessibility::init()
     FrmHueloop = Form;
     Form->show();
     Form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(Form));
+    // Tab moves the focus, and entering the list is told, only in the active window.
+    QVERIFY(QTest::qWaitForWindowActive(Form));
     Heard.clear();
 }
 
@@ -144,7 +145,8 @@ void tst_Accessibility::perform(const QString &Steps)
                               QPoint(20, (Index - List->TopIndex()) * 16 + 8));
             QCoreApplication::processEvents();
         } else if (Step == u"tab" || Step == u"backtab") {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+            QVERIFY(Form->focusWidget());
+            QTest::keyClick(Form->focusWidget(), Qt::Key_Tab,
                             Step == u"tab" ? Qt::NoModifier : Qt::ShiftModifier);
             // The list tells which strip has the focus once the toolkit has told of the list.
             QCoreApplication::processEvents();

@@ -84,13 +84,7 @@ class Session:
                     "if debug.debugFile:\n"
                     "    debug.debugFile.reconfigure(line_buffering=True)\n")
 
-        read_fd, write_fd = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "800x600x24",
-                    "-nolisten", "tcp"], env=os.environ.copy(), pass_fds=(write_fd,),
-                   stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        display = ":" + self.read_line(read_fd, "display number from Xvfb")
-        os.close(read_fd)
+        display = self.start_x_server()
 
         env = {
             "PATH": "/usr/bin:/bin:/usr/sbin:/sbin",
@@ -130,6 +124,26 @@ class Session:
         # The pointer rests on the window's empty bottom-right corner: no tooltip, no hover.
         self.xdotool("mousemove", "--window", wid, "290", "203")
         return wid
+
+    def start_x_server(self):
+        """An X server of its own; tried again when another one took the same number."""
+        from Xlib import display as xdisplay, error as xerror
+        for _ in range(3):
+            read_fd, write_fd = os.pipe()
+            xvfb = self.start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                               "800x600x24", "-nolisten", "tcp"], env=os.environ.copy(),
+                              pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+            os.close(write_fd)
+            display = ":" + self.read_line(read_fd, "display number from Xvfb")
+            os.close(read_fd)
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and xvfb.poll() is None:
+                try:
+                    xdisplay.Display(display).close()
+                    return display
+                except (xerror.DisplayError, ConnectionError, OSError):
+                    time.sleep(0.1)
+        raise Failure("no X server took a client")
 
     def xdotool(self, *args):
         try:
