@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include "Announcer.h"
 #include "Dispatch.h"
 
 TForm::TForm() : TWinControl(this) {}
@@ -36,4 +37,11 @@ void TForm::showEvent(QShowEvent *Event)
     // With no control focused, the focus starts on the first control in tab order.
     if (!focusWidget())
         focusNextPrevChild(true);
+}
+
+void TForm::Announce(const QString &Text)
+{
+    if (!FAnnouncer)
+        FAnnouncer = new TAnnouncer(this);
+    FAnnouncer->Say(Text);
 }

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+class TAnnouncer;
+
 // A top-level window. Forms are made through TApplication::CreateForm (or createForm) and
 // freed through Free, which runs OnDestroy while the form's components still exist.
 class TForm : public QWidget, public TWinControl
@@ -18,6 +20,9 @@ public:
     // Places the window's frame at Left, Top with a client area of ClientWidth x ClientHeight.
     void SetClientBounds(int Left, int Top, int ClientWidth, int ClientHeight);
 
+    // Says Text to a screen reader, politely: the focus stays where it is and nothing is drawn.
+    void Announce(const QString &Text);
+
     // Runs OnCreate.
     void DoCreate();
     // Hides the form, runs OnDestroy, then deletes the form and its components.
@@ -29,6 +34,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
+
+private:
+    TAnnouncer *FAnnouncer = nullptr; // made at the first message
 };
 
 // For forms that are not the application's main window (and for tests).

@@ -121,13 +121,27 @@ bool TListBox::viewportEvent(QEvent *Event)
     return QAbstractScrollArea::viewportEvent(Event);
 }
 
+void TListBox::ItemTextsChanged()
+{
+    if (FAccessible && QAccessible::isActive())
+        FAccessible->namesChanged();
+}
+
+void TListBox::notifyFocus(int Index)
+{
+    if (!QAccessible::isActive() || Index < 0 || Index >= Items.Count())
+        return;
+    FFocusTold = true;
+    QAccessibleEvent Focus(this, QAccessible::Focus);
+    Focus.setChild(Index);
+    QAccessible::updateAccessibility(&Focus);
+}
+
 void TListBox::notifyAccessibility(int Index)
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent Focus(this, QAccessible::Focus);
-    Focus.setChild(Index);
-    QAccessible::updateAccessibility(&Focus);
+    notifyFocus(Index);
     QAccessibleEvent Selection(this, QAccessible::Selection);
     Selection.setChild(Index);
     QAccessible::updateAccessibility(&Selection);
@@ -222,6 +236,15 @@ void TListBox::entryAdded(int Index)
 {
     updateScrollBar();
     invalidateItem(Index);
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent Added(this,
+                                               QAccessibleTableModelChangeEvent::RowsInserted);
+        Added.setFirstRow(Index);
+        Added.setLastRow(Index);
+        QAccessible::updateAccessibility(&Added);
+        // Every entry's count of entries, and perhaps which one is current, changed with it.
+        ItemTextsChanged();
+    }
 }
 
 void TListBox::entryRemoved(int Index)
@@ -238,6 +261,13 @@ void TListBox::entryRemoved(int Index)
     // Everything from the removed entry down moves up a row.
     invalidateFrom(Index);
     updateScrollBar();
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent Removed(this,
+                                                 QAccessibleTableModelChangeEvent::RowsRemoved);
+        Removed.setFirstRow(Index);
+        Removed.setLastRow(Index);
+        QAccessible::updateAccessibility(&Removed);
+    }
 }
 
 void TListBox::entriesCleared()
@@ -248,6 +278,10 @@ void TListBox::entriesCleared()
     FCaret = 0;
     updateScrollBar();
     invalidate(viewport()->rect());
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent Reset(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&Reset);
+    }
 }
 
 int TListBox::wholeRowsInView() const
@@ -296,6 +330,18 @@ void TListBox::focusInEvent(QFocusEvent *Event)
 {
     QAbstractScrollArea::focusInEvent(Event);
     invalidateItem(FCaret);
+    // The toolkit tells screen readers of the list itself after this; the strip with the focus
+    // mark is told afterwards, so that it is what they read on entering, unless a click on a
+    // strip has told of that one meanwhile.
+    FFocusTold = false;
+    if (QAccessible::isActive() && Items.Count() > 0)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus() && !FFocusTold)
+                    notifyFocus(FCaret);
+            },
+            Qt::QueuedConnection);
 }
 
 void TListBox::focusOutEvent(QFocusEvent *Event)

@@ -82,6 +82,11 @@ public:
 
     // What OnGetItemText says of the entry, or else its own text.
     QString ItemText(int Index);
+    // What OnGetItemText says may have changed: screen readers are told of every entry whose
+    // words did.
+    void ItemTextsChanged();
+    // The entry with the focus mark.
+    int CaretIndex() const { return FCaret; }
 
     void Repaint() override;
     void Update() override;
@@ -121,11 +126,14 @@ private:
     void selectByUser(int Index);
     void reportDrawFailure();
     void notifyAccessibility(int Index);
+    // Tells screen readers that the focus is on entry Index; does nothing while none looks.
+    void notifyFocus(int Index);
 
     TColor FColor = clWindow;
     int FItemHeight = 16;
     int FItemIndex = -1;
     int FCaret = 0; // the entry with the focus mark
+    bool FFocusTold = false; // a screen reader was told of an entry since the focus came
     QRegion FPending; // invalidated here, not yet painted
     std::optional<Exception> FDrawFailure;
     TListBoxAccessible *FAccessible = nullptr; // only while a screen reader looks

@@ -4,6 +4,8 @@
 
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 class TListBoxEntryAccessible : public QAccessibleInterface
@@ -48,7 +50,7 @@ public:
         State.selectable = true;
         State.focusable = true;
         State.selected = FIndex == FList->ItemIndex();
-        State.focused = FList->hasFocus() && FIndex == FList->ItemIndex();
+        State.focused = FList->hasFocus() && FIndex == FList->CaretIndex();
         const TRect R = FList->ItemRect(FIndex);
         State.invisible = State.offscreen = R.Bottom <= 0 || R.Top >= FList->viewport()->height();
         return State;
@@ -98,6 +100,7 @@ QAccessibleInterface *TListBoxAccessible::child(int Index) const
         return QAccessible::accessibleInterface(*Found);
     auto *Entry = new TListBoxEntryAccessible(FList, Index);
     FEntries.insert(Index, QAccessible::registerAccessibleInterface(Entry));
+    FNames.insert(Index, FList->ItemText(Index));
     return Entry;
 }
 
@@ -119,11 +122,42 @@ QAccessibleInterface *TListBoxAccessible::childAt(int X, int Y) const
     return child(FList->ItemAtPos(Local));
 }
 
+QAccessibleInterface *TListBoxAccessible::focusChild() const
+{
+    if (!FList || !FList->hasFocus())
+        return nullptr;
+    if (QAccessibleInterface *Entry = child(FList->CaretIndex()))
+        return Entry;
+    return const_cast<TListBoxAccessible *>(this);
+}
+
 void TListBoxAccessible::forgetEntries()
 {
     for (QAccessible::Id Id : std::as_const(FEntries))
         QAccessible::deleteAccessibleInterface(Id);
     FEntries.clear();
+    FNames.clear();
+}
+
+void TListBoxAccessible::namesChanged()
+{
+    if (!FList)
+        return;
+    QList<int> Renamed;
+    for (auto It = FNames.begin(); It != FNames.end(); ++It) {
+        const QString Name = FList->ItemText(It.key());
+        if (Name != It.value()) {
+            It.value() = Name;
+            Renamed << It.key();
+        }
+    }
+    // Told only now: whoever listens may ask for more entries, which changes FNames.
+    std::sort(Renamed.begin(), Renamed.end());
+    for (int Index : std::as_const(Renamed)) {
+        QAccessibleEvent Event(FList, QAccessible::NameChanged);
+        Event.setChild(Index);
+        QAccessible::updateAccessibility(&Event);
+    }
 }
 
 QAccessibleInterface *TListBoxAccessible::factory(const QString &, QObject *Object)

@@ -20,8 +20,12 @@ public:
 
     bool isValid() const override;
 
+    QAccessibleInterface *focusChild() const override;
+
     // Entries moved or went: the entry interfaces handed out so far no longer fit.
     void forgetEntries();
+    // Sends a name change for every entry handed out whose name is no longer the one last told.
+    void namesChanged();
     // The list is being destroyed; this interface goes with it a little later.
     void listGone();
 
@@ -30,4 +34,6 @@ public:
 private:
     TListBox *FList;
     mutable QHash<int, QAccessible::Id> FEntries;
+    // The name each entry handed out had when it was last told.
+    mutable QHash<int, QString> FNames;
 };

@@ -7,7 +7,8 @@
 
 namespace {
 
-// A screen reader hears the panel's colour as its value.
+// The panel's colour, as its value and as its description: over AT-SPI a pane carries no value,
+// so screen readers find it in the description.
 class TPanelAccessible : public QAccessibleWidget
 {
 public:
@@ -15,7 +16,7 @@ public:
 
     QString text(QAccessible::Text Kind) const override
     {
-        if (Kind == QAccessible::Value)
+        if (Kind == QAccessible::Value || Kind == QAccessible::Description)
             return colourName(static_cast<TPanel *>(widget())->Color());
         return QAccessibleWidget::text(Kind);
     }
@@ -50,6 +51,8 @@ void TPanel::SetColor(TColor Value)
     if (QAccessible::isActive()) {
         QAccessibleValueChangeEvent Changed(this, colourName(Value));
         QAccessible::updateAccessibility(&Changed);
+        QAccessibleEvent Described(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&Described);
     }
 }
 

@@ -32,6 +32,7 @@ void TFrmHueloop::BtnGreenClick(TObject *Sender)
         return;
     RecordClick(BtnGreen);
     AppendStrip(FGreenBrush);
+    AnnounceRecorded();
 }
 
 void TFrmHueloop::BtnYellowClick(TObject *Sender)
@@ -42,6 +43,7 @@ void TFrmHueloop::BtnYellowClick(TObject *Sender)
         return;
     AppendStrip(FYellowBrush);
     RecordClick(BtnYellow);
+    AnnounceRecorded();
 }
 
 void TFrmHueloop::BtnRedClick(TObject *Sender)
@@ -52,6 +54,7 @@ void TFrmHueloop::BtnRedClick(TObject *Sender)
         return;
     AppendStrip(FRedBrush);
     RecordClick(BtnRed);
+    AnnounceRecorded();
 }
 
 void TFrmHueloop::RecordClick(TObject *Button)
@@ -67,6 +70,26 @@ void TFrmHueloop::AppendStrip(TBrush *Brush)
 {
     ListBoxShowEvents->Items.AddObject(QString(), Brush);
     ListBoxShowEvents->Update();
+}
+
+// ---- what a screen reader is told; the strips and the panel say the same in their own words
+
+QString TFrmHueloop::ColourOf(int Index) const
+{
+    // Words never fail a handler, even if the list and the recorder have parted.
+    if (Index < 0 || Index >= ListBoxShowEvents->Items.Count())
+        return QString();
+    const TObject *Brush = ListBoxShowEvents->Items.Objects(Index);
+    return Brush == FGreenBrush ? BtnGreen->text()
+        : Brush == FYellowBrush ? BtnYellow->text()
+        : Brush == FRedBrush    ? BtnRed->text()
+                                : QString();
+}
+
+void TFrmHueloop::AnnounceRecorded()
+{
+    const int Index = ListBoxShowEvents->Items.Count() - 1;
+    Announce(QStringLiteral("%1, recorded as event %2").arg(ColourOf(Index)).arg(Index + 1));
 }
 
 // ---- the event list
@@ -90,6 +113,7 @@ void TFrmHueloop::ListBoxShowEventsClick(TObject *Sender)
 {
     FCurrent = ListBoxShowEvents->ItemIndex();
     ListBoxShowEvents->Repaint();
+    ListBoxShowEvents->ItemTextsChanged();
     static_cast<TClickItem *>(FRecorder->Items(FCurrent))->FOnClick(Sender);
 }
 
@@ -98,23 +122,28 @@ void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, std::uint16_t &Key, TShift
     if (Key != VK_DELETE)
         return;
     FRecorder->Delete(FCurrent);
+    const QString Gone = ColourOf(FCurrent);
     ListBoxShowEvents->Items.Delete(FCurrent);
     if (FCurrent > FRecorder->Count() - 1)
         FCurrent = FCurrent - 1;
+    const int Count = ListBoxShowEvents->Items.Count();
+    if (FCurrent < 0 || Count == 0)
+        Announce(QStringLiteral("%1 deleted, no events left").arg(Gone));
+    else
+        Announce(QStringLiteral("%1 deleted, current is %2, event %3 of %4")
+                     .arg(Gone, ColourOf(FCurrent))
+                     .arg(FCurrent + 1)
+                     .arg(Count));
 }
 
 // Strips show no text; this is what a screen reader and a strip's tooltip say instead.
 void TFrmHueloop::ListBoxShowEventsGetItemText(TObject *, int Index, QString &Text)
 {
-    const TObject *Brush = ListBoxShowEvents->Items.Objects(Index);
-    const TButton *Button = Brush == FGreenBrush ? BtnGreen
-        : Brush == FYellowBrush                  ? BtnYellow
-        : Brush == FRedBrush                     ? BtnRed
-                                                 : nullptr;
-    if (!Button)
+    const QString Colour = ColourOf(Index);
+    if (Colour.isEmpty())
         return;
     Text = QStringLiteral("%1, event %2 of %3")
-               .arg(Button->text())
+               .arg(Colour)
                .arg(Index + 1)
                .arg(ListBoxShowEvents->Items.Count());
     if (Index == FCurrent)
@@ -125,6 +154,7 @@ void TFrmHueloop::BtnClearEventsClick(TObject *)
 {
     FRecorder->Clear();
     ListBoxShowEvents->Items.Clear();
+    Announce(QStringLiteral("All events cleared"));
 }
 
 // ---- playback: FCurrent is the position, and it runs exactly while the timer is on
@@ -133,16 +163,24 @@ void TFrmHueloop::BtnPlayEventsClick(TObject *)
 {
     FCurrent = 0;
     ListBoxShowEvents->Repaint();
+    ListBoxShowEvents->ItemTextsChanged();
     TimerPlayBack->SetEnabled(true);
 }
 
 void TFrmHueloop::TimerPlayBackTimer(TObject *Sender)
 {
     TimerPlayBack->SetEnabled(false);
-    if (FCurrent > FRecorder->Count() - 1)
+    if (FCurrent > FRecorder->Count() - 1) {
+        Announce(QStringLiteral("Playback finished"));
         return;
+    }
     ListBoxShowEvents->Repaint();
     static_cast<TClickItem *>(FRecorder->Items(FCurrent))->FOnClick(Sender);
+    Announce(QStringLiteral("%1, event %2 of %3")
+                 .arg(ColourOf(FCurrent))
+                 .arg(FCurrent + 1)
+                 .arg(FRecorder->Count()));
     FCurrent = FCurrent + 1;
+    ListBoxShowEvents->ItemTextsChanged();
     TimerPlayBack->SetEnabled(true);
 }

@@ -55,6 +55,9 @@ private:
     void RecordClick(TObject *Button);
     // Appends a strip of Brush's colour and paints it at once if it is in view.
     void AppendStrip(TBrush *Brush);
+    // The caption of the button whose colour strip Index shows; empty for none.
+    QString ColourOf(int Index) const;
+    void AnnounceRecorded();
 
     TDEventRecorder *FRecorder = nullptr;
     std::int32_t FCurrent = 0;

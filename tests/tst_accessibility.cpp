@@ -1,0 +1,294 @@
+// What a screen reader is told while the window is used: every change comes as an accessibility
+// event with the words for it, and the accessible tree follows the strips.
+#include "ReportLog.h"
+
+#include "ui/Hueloopu.h"
+
+#include <QAccessible>
+#include <QTest>
+
+namespace {
+
+// Every event the window sends a screen reader, in order, as one line each.
+QStringList Heard;
+
+QString describe(QAccessibleEvent *Event)
+{
+    QObject *Object = Event->object();
+    auto *Form = FrmHueloop;
+    if (!Form)
+        return QString();
+    QAccessibleInterface *Iface = Event->accessibleInterface();
+    const QString Name = Iface ? Iface->text(QAccessible::Name) : QString();
+    switch (Event->type()) {
+    case QAccessible::ObjectShow:
+        if (Iface && Iface->role() == QAccessible::Notification)
+            return QStringLiteral("say: ") + Name;
+        break;
+    case QAccessible::DescriptionChanged:
+        if (Object == Form->PanelPaint)
+            return QStringLiteral("panel: ") + Iface->text(QAccessible::Description);
+        break;
+    case QAccessible::NameChanged:
+        if (Object == Form->ListBoxShowEvents && Event->child() >= 0)
+            return QStringLiteral("renamed %1: %2").arg(Event->child()).arg(Name);
+        break;
+    case QAccessible::Focus:
+        if (Object == Form->ListBoxShowEvents)
+            return Event->child() < 0
+                ? QStringLiteral("focus: list")
+                : QStringLiteral("focus %1: %2").arg(Event->child()).arg(Name);
+        break;
+    case QAccessible::TableModelChanged: {
+        if (Object != Form->ListBoxShowEvents)
+            break;
+        auto *Change = static_cast<QAccessibleTableModelChangeEvent *>(Event);
+        switch (Change->modelChangeType()) {
+        case QAccessibleTableModelChangeEvent::RowsInserted:
+            return QStringLiteral("rows inserted %1-%2")
+                .arg(Change->firstRow())
+                .arg(Change->lastRow());
+        case QAccessibleTableModelChangeEvent::RowsRemoved:
+            return QStringLiteral("rows removed %1-%2")
+                .arg(Change->firstRow())
+                .arg(Change->lastRow());
+        case QAccessibleTableModelChangeEvent::ModelReset:
+            return QStringLiteral("reset");
+        default:
+            return QStringLiteral("model changed");
+        }
+    }
+    default:
+        break;
+    }
+    return QString();
+}
+
+void listen(QAccessibleEvent *Event)
+{
+    const QString Line = describe(Event);
+    if (!Line.isEmpty())
+        Heard << Line;
+}
+
+} // namespace
+
+class tst_Accessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void changesAreTold_data();
+    void changesAreTold();
+    void panelDescribesItsColour();
+
+private:
+    // Runs the user's steps, separated by spaces: G, Y, R press a colour button; "strip N"
+    // clicks strip N; "tab" and "backtab" press Tab and Shift+Tab where the focus is;
+    // "delete" presses Delete in the
+    // list; "clear" and "play" press those buttons ("play" waits for playback to end).
+    void perform(const QString &Steps);
+    // What a screen reader does when it walks the list: reads every strip.
+    void readAllStrips();
+
+    TApplication App;
+    TFrmHueloop *Form = nullptr;
+    ReportLog *Log = nullptr;
+};
+
+void tst_Accessibility::initTestCase()
+{
+    QAccessible::installUpdateHandler(&listen);
+    // The bridge comes on once the accessibility bus has answered.
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+}
+
+void tst_Accessibility::init()
+{
+    Log = new ReportLog;
+    Form = createForm<TFrmHueloop>();
+    FrmHueloop = Form;
+    Form->show();
+    Form->activateWindow();
+    // Tab moves the focus, and entering the list is told, only in the active window.
+    QVERIFY(QTest::qWaitForWindowActive(Form));
+    Heard.clear();
+}
+
+void tst_Accessibility::cleanup()
+{
+    Form->Free();
+    FrmHueloop = nullptr;
+    Form = nullptr;
+    delete Log;
+    Log = nullptr;
+}
+
+void tst_Accessibility::perform(const QString &Steps)
+{
+    TListBox *List = Form->ListBoxShowEvents;
+    const QStringList Words = Steps.split(u' ', Qt::SkipEmptyParts);
+    for (int I = 0; I < Words.size(); ++I) {
+        const QString &Step = Words[I];
+        if (Step == u"G" || Step == u"Y" || Step == u"R") {
+            QTest::mouseClick(Step == u"G"       ? Form->BtnGreen
+                                  : Step == u"Y" ? Form->BtnYellow
+                                                 : Form->BtnRed,
+                              Qt::LeftButton);
+        } else if (Step == u"strip") {
+            const int Index = Words[++I].toInt();
+            QTest::mouseClick(List->viewport(), Qt::LeftButton, {},
+                              QPoint(20, (Index - List->TopIndex()) * 16 + 8));
+            QCoreApplication::processEvents();
+        } else if (Step == u"tab" || Step == u"backtab") {
+            QVERIFY(Form->focusWidget());
+            QTest::keyClick(Form->focusWidget(), Qt::Key_Tab,
+                            Step == u"tab" ? Qt::NoModifier : Qt::ShiftModifier);
+            // The list tells which strip has the focus once the toolkit has told of the list.
+            QCoreApplication::processEvents();
+        } else if (Step == u"delete") {
+            QTest::keyClick(List, Qt::Key_Delete);
+        } else if (Step == u"clear") {
+            QTest::mouseClick(Form->BtnClearEvents, Qt::LeftButton);
+        } else if (Step == u"play") {
+            QTest::mouseClick(Form->BtnPlayEvents, Qt::LeftButton);
+            // Each event takes half a second, and one more tick ends playback.
+            const int Ticks = Form->Recorder()->Count() + 1;
+            QTRY_VERIFY_WITH_TIMEOUT(!Form->TimerPlayBack->Enabled(), Ticks * 500 + 3000);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + Step));
+        }
+    }
+}
+
+void tst_Accessibility::readAllStrips()
+{
+    QAccessibleInterface *Reader = QAccessible::queryAccessibleInterface(Form->ListBoxShowEvents);
+    for (int I = 0; I < Reader->childCount(); ++I)
+        QVERIFY(!Reader->child(I)->text(QAccessible::Name).isEmpty());
+}
+
+void tst_Accessibility::changesAreTold_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("told");
+
+    // A strip becomes current and every strip's count grows: the names that changed are told.
+    QTest::addRow("a press") << "G Y"
+                             << "R"
+                             << QStringList{"panel: Red", "rows inserted 2-2",
+                                            "renamed 0: Green, event 1 of 3, current",
+                                            "renamed 1: Yellow, event 2 of 3",
+                                            "say: Red, recorded as event 3"};
+    QTest::addRow("the first press")
+        << ""
+        << "G"
+        << QStringList{"panel: Green", "rows inserted 0-0", "say: Green, recorded as event 1"};
+    // After playback ran to its end, the next press is the current event.
+    QTest::addRow("a press after playback")
+        << "G play"
+        << "Y"
+        << QStringList{"panel: Yellow", "rows inserted 1-1", "renamed 0: Green, event 1 of 2",
+                       "say: Yellow, recorded as event 2"};
+    // The click gives the list the focus. The name read when the focus arrives on the strip is
+    // the one from before the replay; the renames that follow it bring "current" along.
+    QTest::addRow("selecting a strip")
+        << "G Y R"
+        << "strip 1"
+        << QStringList{"focus: list", "focus 1: Yellow, event 2 of 3",
+                       "renamed 0: Green, event 1 of 3", "renamed 1: Yellow, event 2 of 3, current",
+                       "panel: Yellow"};
+    QTest::addRow("playback") << "G Y R"
+                              << "play"
+                              << QStringList{"panel: Green",
+                                             "say: Green, event 1 of 3",
+                                             "renamed 0: Green, event 1 of 3",
+                                             "renamed 1: Yellow, event 2 of 3, current",
+                                             "panel: Yellow",
+                                             "say: Yellow, event 2 of 3",
+                                             "renamed 1: Yellow, event 2 of 3",
+                                             "renamed 2: Red, event 3 of 3, current",
+                                             "panel: Red",
+                                             "say: Red, event 3 of 3",
+                                             "renamed 2: Red, event 3 of 3",
+                                             "say: Playback finished"};
+    QTest::addRow("playback of nothing") << ""
+                                         << "play" << QStringList{"say: Playback finished"};
+    // Playing again from the end moves "current" back to the first strip at once.
+    QTest::addRow("play again") << "G Y play"
+                                << "play"
+                                << QStringList{"renamed 0: Green, event 1 of 2, current",
+                                               "panel: Green",
+                                               "say: Green, event 1 of 2",
+                                               "renamed 0: Green, event 1 of 2",
+                                               "renamed 1: Yellow, event 2 of 2, current",
+                                               "panel: Yellow",
+                                               "say: Yellow, event 2 of 2",
+                                               "renamed 1: Yellow, event 2 of 2",
+                                               "say: Playback finished"};
+    QTest::addRow("entering the list")
+        << "G Y R"
+        << "tab" << QStringList{"focus: list", "focus 0: Green, event 1 of 3, current"};
+    QTest::addRow("entering the list after playback")
+        << "G Y R play"
+        << "backtab" << QStringList{"focus: list", "focus 0: Green, event 1 of 3"};
+    QTest::addRow("entering an empty list") << ""
+                                            << "backtab" << QStringList{"focus: list"};
+    QTest::addRow("delete in the middle")
+        << "G Y R strip 1"
+        << "delete"
+        << QStringList{"rows removed 1-1", "say: Yellow deleted, current is Red, event 2 of 2"};
+    QTest::addRow("delete the last")
+        << "G Y R strip 2"
+        << "delete"
+        << QStringList{"rows removed 2-2", "say: Red deleted, current is Yellow, event 2 of 2"};
+    QTest::addRow("delete the only one")
+        << "G strip 0"
+        << "delete" << QStringList{"rows removed 0-0", "say: Green deleted, no events left"};
+    // A Delete that fails is reported in the error box and says nothing else.
+    QTest::addRow("delete with nothing current") << "G Y play backtab"
+                                                 << "delete" << QStringList{};
+    QTest::addRow("clear") << "G Y R"
+                           << "clear" << QStringList{"reset", "say: All events cleared"};
+    QTest::addRow("clear nothing") << ""
+                                   << "clear" << QStringList{"reset", "say: All events cleared"};
+}
+
+void tst_Accessibility::changesAreTold()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, action);
+    QFETCH(QStringList, told);
+
+    perform(before);
+    readAllStrips();
+    Heard.clear();
+    perform(action);
+    QCOMPARE(Heard, told);
+    QCOMPARE(Log->Messages,
+             told.isEmpty() && action == u"delete" ? QStringList{"EventList Error."}
+                                                   : QStringList{});
+}
+
+void tst_Accessibility::panelDescribesItsColour()
+{
+    QAccessibleInterface *Panel = QAccessible::queryAccessibleInterface(Form->PanelPaint);
+    QCOMPARE(Panel->text(QAccessible::Name), "Colour");
+    QCOMPARE(Panel->text(QAccessible::Description), "Button face");
+    perform("G Y");
+    QCOMPARE(Panel->text(QAccessible::Description), "Yellow");
+    perform("strip 0");
+    QCOMPARE(Panel->text(QAccessible::Description), "Green");
+    // Painting the colour it already has tells nothing.
+    Heard.clear();
+    perform("strip 0");
+    QVERIFY(!Heard.contains("panel: Green"));
+}
+
+QTEST_MAIN(tst_Accessibility)
+#include "tst_accessibility.moc"
