@@ -38,15 +38,15 @@ SIDE_BY_SIDE = [
 OWN = [
     ("heap per event", "heap_per_event", 1, "B", ("<=", 100)),
     ("a press, 1,000,000 / 10 events", ("press_1m", "press_10"), 2, "x", ("<=", 1.5)),
-    ("  of which the click handler, at 1,000,000", "press_1m_handler", 1, "us", None),
+    ("a press at 1,000,000 events, the click handler alone", "press_1m_handler", 1, "us", None),
     ("list repaint, 1,000,000 / 10 events", ("repaint_1m", "repaint_10"), 2, "x", ("<=", 1.5)),
     ("Delete at 1,000,000 events", "delete_1m", 2, "ms", ("<=", 5)),
-    ("  of which the key handler", "delete_1m_handler", 2, "ms", None),
+    ("Delete at 1,000,000 events, the key handler alone", "delete_1m_handler", 2, "ms", None),
     ("Clear Events at 1,000,000 events", "clear_1m", 1, "ms", ("<=", 100)),
     ("playback: replays seen", "replays", 0, "", ("==", 41)),
     ("playback interval", "playback_interval", 2, "ms", None),
-    ("playback |interval - 500 ms|, median", "playback_error_median", 3, "ms", ("<=", 1)),
-    ("playback |interval - 500 ms|, 95th percentile", "playback_error_p95", 3, "ms", ("<=", 3)),
+    ("playback: interval off 500 ms, median", "playback_error_median", 3, "ms", ("<=", 1)),
+    ("playback: interval off 500 ms, 95th percentile", "playback_error_p95", 3, "ms", ("<=", 3)),
 ]
 
 
