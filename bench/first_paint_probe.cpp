@@ -1,24 +1,42 @@
-// Linked into a program beside its own main: when the program's first window has been painted,
-// prints CLOCK_MONOTONIC in nanoseconds on a line of its own and ends the process at once, so
-// that neither the time nor the peak memory measured includes anything after that first paint.
+// Linked into a program beside its own main: once the program's first window has been painted,
+// prints the time (CLOCK_MONOTONIC) and the process's peak resident memory, then ends the
+// process at once, so that neither figure includes anything after that first paint.
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <unistd.h>
 
 namespace {
 
+// The kernel's high-water mark of this process's own memory: unlike the peak wait4() reports,
+// it does not start from the memory of the process that started this one.
+long peakResidentKiB()
+{
+    FILE *Status = std::fopen("/proc/self/status", "r");
+    if (!Status)
+        return -1;
+    char Line[256];
+    long KiB = -1;
+    while (std::fgets(Line, sizeof Line, Status))
+        if (std::strncmp(Line, "VmHWM:", 6) == 0)
+            KiB = std::atol(Line + 6);
+    std::fclose(Status);
+    return KiB;
+}
+
 void reportAndExit()
 {
     timespec Now{};
     clock_gettime(CLOCK_MONOTONIC, &Now);
-    std::printf("%lld\n", static_cast<long long>(Now.tv_sec) * 1'000'000'000LL + Now.tv_nsec);
+    std::printf("first_paint %lld ns\n",
+                static_cast<long long>(Now.tv_sec) * 1'000'000'000LL + Now.tv_nsec);
+    std::printf("peak_rss %ld KiB\n", peakResidentKiB());
     std::fflush(stdout);
     // No destructors, no exit handlers: the run ends at the paint.
     std::_Exit(0);
@@ -34,7 +52,7 @@ protected:
     {
         if (Event->type() == QEvent::Paint && Watched->isWidgetType() && !FSeen) {
             FSeen = true;
-            QTimer::singleShot(0, &reportAndExit);
+            QTimer::singleShot(0, this, &reportAndExit);
         }
         return false;
     }

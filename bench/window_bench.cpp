@@ -1,112 +1,73 @@
-// One run of the in-process figures: heap per recorded event, a press and a list repaint with a
-// short and a very long list, Delete and Clear Events on a very long list, and the pacing of
-// playback. Prints "name value" lines for hueloop_bench, which runs this several times and
-// makes the table. Names given on the command line (heap, window, delete, playback) pick what
-// to measure; none means all.
+// One run of the in-process figures, for hueloop and for the same window in stock Qt side by
+// side: heap per recorded event, a press and a list repaint at 10 and at 1,000,000 events,
+// Delete and Clear Events at 1,000,000, and (hueloop only) the pacing of playback. Prints one
+// "name value unit" line per figure; scripts/bench runs it several times and takes medians.
+// Arguments pick "windows" and/or "playback" (none means both); "--events N" makes the long
+// lists N events long instead, for a quick run.
 
+#include "peer/PeerWindow.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "ui/Hueloopu.h"
 
-#include "Quantile.h"
-
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QEventLoop>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int SmallCount = 10;
-constexpr int LargeCount = 1'000'000;
-constexpr int Samples = 2000;
-constexpr int WarmUp = 50;
+int LargeCount = 1'000'000;
+constexpr int Samples = 300;
+constexpr int WarmUp = 20;
 constexpr int Deletions = 21;
 constexpr int Clears = 3;
 
 // Presses cycle through the three colours, so consecutive replays always change the panel.
 constexpr int PlaybackPresses = 41;
 constexpr double PeriodMs = 500.0;
-// The first replay (green) must differ from the colour the last press left on the panel.
-static_assert((PlaybackPresses - 1) % 3 != 0);
+static_assert((PlaybackPresses - 1) % 3 != 0, "the first replay must change the panel's colour");
 
-void figure(const char *Name, double Value)
+double median(std::vector<double> Values)
 {
-    std::printf("%s %.9g\n", Name, Value);
+    if (Values.empty())
+        return NAN;
+    std::sort(Values.begin(), Values.end());
+    const std::size_t Middle = Values.size() / 2;
+    return Values.size() % 2 ? Values[Middle] : (Values[Middle - 1] + Values[Middle]) / 2;
+}
+
+double percentile95(std::vector<double> Values)
+{
+    if (Values.empty())
+        return NAN;
+    std::sort(Values.begin(), Values.end());
+    return Values[static_cast<std::size_t>(std::ceil(0.95 * Values.size())) - 1];
+}
+
+void figure(const char *Side, const char *Name, double Value, const char *Unit)
+{
+    std::printf("%s.%s %.6g %s\n", Side, Name, Value, Unit);
     std::fflush(stdout);
-}
-
-void progress(const char *What)
-{
-    std::fprintf(stderr, "bench:   %s ...\n", What);
-}
-
-void press(TFrmHueloop *Form, int Index)
-{
-    switch (Index % 3) {
-    case 0:
-        Form->BtnGreenClick(Form->BtnGreen);
-        break;
-    case 1:
-        Form->BtnRedClick(Form->BtnRed);
-        break;
-    default:
-        Form->BtnYellowClick(Form->BtnYellow);
-        break;
-    }
-}
-
-// Records Count presses; returns the seconds it took, posted events included.
-double fill(TFrmHueloop *Form, int Count)
-{
-    QElapsedTimer Clock;
-    Clock.start();
-    for (int Index = 0; Index < Count; ++Index) {
-        press(Form, Index);
-        if (Index % 1024 == 1023)
-            QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();
-    return static_cast<double>(Clock.nsecsElapsed()) / 1e9;
-}
-
-void showExposed(QWidget *Window)
-{
-    Window->show();
-    if (!QTest::qWaitForWindowExposed(Window))
-        std::fprintf(stderr, "bench: a window was not exposed; its paints may be skipped\n");
-    QCoreApplication::processEvents();
-}
-
-TFrmHueloop *shownForm()
-{
-    auto *Form = createForm<TFrmHueloop>();
-    showExposed(Form);
-    return Form;
-}
-
-// A window filled with Count presses while hidden (painting each one would take minutes), then
-// shown, so that what is timed afterwards runs on a window on screen.
-TFrmHueloop *filledForm(int Count, double *Seconds)
-{
-    auto *Form = createForm<TFrmHueloop>();
-    const double Took = fill(Form, Count);
-    if (Seconds)
-        *Seconds = Took;
-    showExposed(Form);
-    return Form;
 }
 
 double microsecondsSince(const QElapsedTimer &Clock)
@@ -114,7 +75,15 @@ double microsecondsSince(const QElapsedTimer &Clock)
     return static_cast<double>(Clock.nsecsElapsed()) / 1e3;
 }
 
-// ---- heap per event
+// Handles everything pending, including what handling it posts in turn (a relayout posts its
+// repaint, for one), so that a timing ends when the window is idle again and on screen. One
+// processEvents() call would leave such second-round work to whatever runs next.
+void settle()
+{
+    QAbstractEventDispatcher *Dispatcher = QAbstractEventDispatcher::instance();
+    for (int Round = 0; Round < 1000 && Dispatcher->processEvents(QEventLoop::AllEvents); ++Round) {
+    }
+}
 
 // Bytes the program holds from malloc: the main arena's chunks in use plus mmapped blocks. The
 // toolkit's GUI thread is this one, so its allocations land in the main arena too.
@@ -124,191 +93,221 @@ std::int64_t heapInUse()
     return static_cast<std::int64_t>(Info.uordblks + Info.hblkhd);
 }
 
-double hueloopBytesPerEvent()
+// A window under measurement, reached only through its widgets as a user reaches it.
+struct Subject
 {
-    TFrmHueloop *Form = createForm<TFrmHueloop>();
-    // The first press makes what every window makes once (the recorder's first block, ...).
-    press(Form, 0);
-    QCoreApplication::processEvents();
-    const std::int64_t Before = heapInUse();
-    for (int Index = 1; Index <= LargeCount; ++Index) {
-        press(Form, Index);
-        if (Index % 1024 == 0)
-            QCoreApplication::processEvents();
+    const char *Name;
+    QWidget *Window;
+    QAbstractButton *Colours[3];
+    QAbstractButton *Clear;
+    QAbstractScrollArea *List;
+    std::function<int()> Count;
+    std::function<int()> Current;
+    std::function<void()> Free;
+
+    void press(int Index) { Colours[Index % 3]->click(); }
+
+    // Records Presses presses; returns the seconds it took, posted events included.
+    double fill(int Presses)
+    {
+        QElapsedTimer Clock;
+        Clock.start();
+        for (int Index = 0; Index < Presses; ++Index) {
+            press(Index);
+            if (Index % 1024 == 1023)
+                settle();
+        }
+        settle();
+        return static_cast<double>(Clock.nsecsElapsed()) / 1e9;
     }
-    QCoreApplication::processEvents();
-    const std::int64_t After = heapInUse();
-    Form->Free();
-    return static_cast<double>(After - Before) / LargeCount;
-}
 
-// The toolkit's stock list holding the same entries, one item per press with the brush
-// attached. Its text is empty either way: left unset, which costs least, or set to an empty
-// string as the list box's own entries are, which the item stores as data of its own.
-double listWidgetBytesPerEvent(bool TextSet)
-{
-    TBrush Brushes[3];
-    auto *List = new QListWidget;
-    const auto append = [&](int Index) {
-        auto *Item = TextSet ? new QListWidgetItem(QString()) : new QListWidgetItem;
-        Item->setData(Qt::UserRole, QVariant::fromValue<void *>(&Brushes[Index % 3]));
-        List->addItem(Item);
-    };
-    append(0);
-    QCoreApplication::processEvents();
-    const std::int64_t Before = heapInUse();
-    for (int Index = 1; Index <= LargeCount; ++Index) {
-        append(Index);
-        if (Index % 1024 == 0)
-            QCoreApplication::processEvents();
+    void show()
+    {
+        Window->show();
+        if (!QTest::qWaitForWindowExposed(Window))
+            std::fprintf(stderr, "bench: a window was not exposed; its paints may be skipped\n");
+        settle();
     }
-    QCoreApplication::processEvents();
-    const std::int64_t After = heapInUse();
-    delete List;
-    return static_cast<double>(After - Before) / LargeCount;
-}
 
-void measureHeap()
-{
-    progress("heap per event, hueloop window");
-    figure("heap_hueloop_bytes", hueloopBytesPerEvent());
-    progress("heap per event, QListWidget");
-    figure("heap_listwidget_bytes", listWidgetBytesPerEvent(false));
-    progress("heap per event, QListWidget with its text set");
-    figure("heap_listwidget_text_bytes", listWidgetBytesPerEvent(true));
-}
-
-// ---- a press and a repaint, 10 against 1,000,000 events
-
-struct Medians
-{
-    double Small;
-    double Large;
-    // The work the action left queued (the repaints it scheduled), handled right after it.
-    double SmallAfter;
-    double LargeAfter;
+    // Selects strip 0 with the mouse: it becomes the current event, the one Delete removes.
+    void selectFirst()
+    {
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, {},
+                          QPoint(List->viewport()->width() / 2, 8));
+        settle();
+    }
 };
 
-// Times Action on both windows in turn, so that background load falls on both alike. The events
-// it posts are handled, and timed apart, before the next sample.
-template <class Action>
-Medians sampleBoth(TFrmHueloop *Small, TFrmHueloop *Large, Action &&Act)
+Subject hueloop()
 {
-    std::vector<double> Times[2], After[2];
-    QCoreApplication::processEvents();
-    for (int Round = -WarmUp; Round < Samples; ++Round) {
-        for (int Side : {0, 1}) {
+    auto *Form = createForm<TFrmHueloop>();
+    return {"hueloop",
+            Form,
+            {Form->BtnGreen, Form->BtnYellow, Form->BtnRed},
+            Form->BtnClearEvents,
+            Form->ListBoxShowEvents,
+            [Form] { return Form->Recorder()->Count(); },
+            [Form] { return Form->Current(); },
+            [Form] { Form->Free(); }};
+}
+
+Subject peer()
+{
+    auto *Window = new PeerWindow;
+    return {"peer",
+            Window,
+            {Window->greenButton(), Window->yellowButton(), Window->redButton()},
+            Window->clearButton(),
+            Window->eventList(),
+            [Window] { return Window->eventList()->count(); },
+            [Window] { return Window->current(); },
+            [Window] { delete Window; }};
+}
+
+// A window with 1,000,000 events, filled while hidden (painting each press would take minutes)
+// and then shown. Reports the heap the events took, and the time the presses took.
+Subject large(Subject (*Make)())
+{
+    Subject S = Make();
+    S.show();
+    // The first press makes what every window makes once (the recorder's first block, ...).
+    S.press(0);
+    settle();
+    const std::int64_t Before = heapInUse();
+    S.Window->hide();
+    const double Seconds = S.fill(LargeCount - 1);
+    S.show();
+    const std::int64_t After = heapInUse();
+    figure(S.Name, "heap_per_event", static_cast<double>(After - Before) / (LargeCount - 1), "B");
+    figure(S.Name, "fill", Seconds, "s");
+    return S;
+}
+
+// Times Action on each window in turn, so that background load falls on all alike; the events
+// it leaves queued (repaints, relayouts) are handled before the clock stops, and timed apart.
+// Reset runs untimed before every sample.
+void sample(std::vector<Subject *> Subjects, const char *Name,
+            const std::function<void(Subject &)> &Action,
+            const std::function<void(Subject &)> &Reset)
+{
+    const std::size_t N = Subjects.size();
+    std::vector<std::vector<double>> Handler(N), Total(N);
+    for (int Round = -WarmUp; Round < Samples; ++Round)
+        for (std::size_t Side = 0; Side < N; ++Side) {
+            Reset(*Subjects[Side]);
+            settle();
             QElapsedTimer Clock;
             Clock.start();
-            Act(Side == 0 ? Small : Large);
+            Action(*Subjects[Side]);
             const double Immediate = microsecondsSince(Clock);
-            Clock.start();
-            QCoreApplication::processEvents();
+            settle();
             if (Round >= 0) {
-                Times[Side].push_back(Immediate);
-                After[Side].push_back(microsecondsSince(Clock));
+                Handler[Side].push_back(Immediate);
+                Total[Side].push_back(microsecondsSince(Clock));
             }
         }
+    for (std::size_t Side = 0; Side < N; ++Side) {
+        const std::string Size = Subjects[Side]->Count() > SmallCount * 100 ? "_1m" : "_10";
+        figure(Subjects[Side]->Name, (Name + Size).c_str(), median(Total[Side]), "us");
+        figure(Subjects[Side]->Name, (Name + Size + "_handler").c_str(), median(Handler[Side]),
+               "us");
     }
-    return Medians{median(Times[0]), median(Times[1]), median(After[0]), median(After[1])};
 }
 
-void measureWindow()
+void measureDelete(Subject &S, std::vector<double> &Handler, std::vector<double> &Total)
 {
-    progress("recording 1,000,000 presses on a hidden window");
-    TFrmHueloop *Small = shownForm();
-    fill(Small, SmallCount);
-    double FillSeconds = NAN;
-    TFrmHueloop *Large = filledForm(LargeCount, &FillSeconds);
-    figure("fill_hidden_s", FillSeconds);
-
-    progress("timing repaints and presses");
-    // Repaints first: presses add events, and the counts are to hold while repainting.
-    const Medians Repaint =
-        sampleBoth(Small, Large, [](TFrmHueloop *Form) { Form->ListBoxShowEvents->Repaint(); });
-    const Medians Press =
-        sampleBoth(Small, Large, [](TFrmHueloop *Form) { Form->BtnGreenClick(Form->BtnGreen); });
-    Small->Free();
-    Large->Free();
-
-    figure("repaint_small_us", Repaint.Small);
-    figure("repaint_large_us", Repaint.Large);
-    figure("press_small_us", Press.Small);
-    figure("press_large_us", Press.Large);
-    figure("press_small_after_us", Press.SmallAfter);
-    figure("press_large_after_us", Press.LargeAfter);
+    QElapsedTimer Clock;
+    Clock.start();
+    QTest::keyClick(S.List, Qt::Key_Delete);
+    Handler.push_back(microsecondsSince(Clock) / 1e3);
+    settle();
+    Total.push_back(microsecondsSince(Clock) / 1e3);
 }
 
-// ---- Delete and Clear Events at 1,000,000 events
-
-void measureDeleteAndClear()
+void measureWindows()
 {
-    progress("Delete of the first of 1,000,000 events");
-    TFrmHueloop *Form = filledForm(LargeCount, nullptr);
-    // Starting playback is the public way to make event 0 current; stopped at once, it replays
-    // nothing.
-    Form->BtnPlayEventsClick(Form->BtnPlayEvents);
-    Form->TimerPlayBack->SetEnabled(false);
-    QCoreApplication::processEvents();
-
-    // Event 0 stays current after each Delete, so every sample deletes the first of ~1,000,000.
-    std::vector<double> Handler, Total;
-    for (int Sample = 0; Sample < Deletions; ++Sample) {
-        std::uint16_t Key = VK_DELETE;
-        QElapsedTimer Clock;
-        Clock.start();
-        Form->ListBoxShowEventsKeyDown(Form->ListBoxShowEvents, Key, 0);
-        Handler.push_back(microsecondsSince(Clock) / 1e3);
-        QCoreApplication::processEvents();
-        Total.push_back(microsecondsSince(Clock) / 1e3);
+    std::fprintf(stderr, "bench:   filling a window of each kind with 1,000,000 events ...\n");
+    Subject Large[] = {large(&hueloop), large(&peer)};
+    Subject Small[] = {hueloop(), peer()};
+    for (Subject &S : Small) {
+        S.show();
+        S.fill(SmallCount);
     }
-    figure("delete_handler_ms", median(Handler));
-    figure("delete_ms", median(Total));
-    figure("delete_left", Form->ListBoxShowEvents->Items.Count());
+    std::vector<Subject *> All = {&Small[0], &Small[1], &Large[0], &Large[1]};
 
-    progress("Clear Events at 1,000,000 events");
-    std::vector<double> Clear;
-    for (int Trial = 0; Trial < Clears; ++Trial) {
-        // Topped up to exactly 1,000,000 while hidden, then timed on screen.
-        Form->hide();
-        fill(Form, LargeCount - Form->ListBoxShowEvents->Items.Count());
-        showExposed(Form);
-        if (Form->ListBoxShowEvents->Items.Count() != LargeCount)
-            std::fprintf(stderr, "bench: Clear Events timed at %d events\n",
-                         Form->ListBoxShowEvents->Items.Count());
-        QElapsedTimer Clock;
-        Clock.start();
-        Form->BtnClearEventsClick(Form->BtnClearEvents);
-        QCoreApplication::processEvents();
-        Clear.push_back(microsecondsSince(Clock) / 1e3);
+    std::fprintf(stderr, "bench:   list repaints and presses ...\n");
+    const auto nothing = [](Subject &) {};
+    sample(
+        All, "repaint", [](Subject &S) { S.List->viewport()->repaint(); }, nothing);
+    // Each press changes the panel's colour, as a user going from button to button does; the
+    // small windows go back to exactly 10 events before each press.
+    sample(
+        All, "press", [](Subject &S) { S.press(S.Count()); },
+        [](Subject &S) {
+            if (S.Count() > SmallCount * 100)
+                return;
+            S.Clear->click();
+            S.fill(SmallCount);
+        });
+    for (Subject &S : Small)
+        S.Free();
+
+    std::fprintf(stderr, "bench:   Delete and Clear Events at 1,000,000 events ...\n");
+    // Strip 0 stays current after each Delete, so every sample deletes the first of ~1,000,000.
+    std::vector<double> Handler[2], Total[2];
+    for (Subject &S : Large)
+        S.selectFirst();
+    for (int Round = 0; Round < Deletions; ++Round)
+        for (int Side : {0, 1})
+            measureDelete(Large[Side], Handler[Side], Total[Side]);
+    for (int Side : {0, 1}) {
+        if (Large[Side].Current() != 0)
+            std::fprintf(stderr, "bench: %s did not keep event 0 current\n", Large[Side].Name);
+        figure(Large[Side].Name, "delete_1m", median(Total[Side]), "ms");
+        figure(Large[Side].Name, "delete_1m_handler", median(Handler[Side]), "ms");
     }
-    Form->Free();
-    figure("clear_ms", median(Clear));
+
+    std::vector<double> Clear[2];
+    for (int Trial = 0; Trial < Clears; ++Trial)
+        for (int Side : {0, 1}) {
+            // Topped up to 1,000,000 while hidden, then timed on screen. The first trial finds
+            // the few hundred more that the samples before it left.
+            Subject &S = Large[Side];
+            S.Window->hide();
+            S.fill(std::max(0, LargeCount - S.Count()));
+            S.show();
+            QElapsedTimer Clock;
+            Clock.start();
+            S.Clear->click();
+            settle();
+            Clear[Side].push_back(microsecondsSince(Clock) / 1e3);
+        }
+    for (int Side : {0, 1}) {
+        figure(Large[Side].Name, "clear_1m", median(Clear[Side]), "ms");
+        Large[Side].Free();
+    }
 }
-
-// ---- playback pacing
 
 // Timestamps each replay: the replay repaints the panel at once in a new colour.
 class ReplayWatch : public QObject
 {
 public:
-    ReplayWatch(TPanel *Panel, int Expected, QEventLoop *Loop)
-        : FPanel(Panel), FExpected(Expected), FLoop(Loop), FLast(Panel->Color())
+    ReplayWatch(TPanel *Panel, QEventLoop *Loop) : FPanel(Panel), FLoop(Loop), FLast(Panel->Color())
     {
         FClock.start();
         Panel->installEventFilter(this);
     }
     ~ReplayWatch() override { FPanel->removeEventFilter(this); }
 
-    const std::vector<double> &TimesMs() const { return FTimes; }
+    std::vector<double> TimesMs;
 
 protected:
     bool eventFilter(QObject *, QEvent *Event) override
     {
         if (Event->type() == QEvent::Paint && FPanel->Color() != FLast) {
             FLast = FPanel->Color();
-            FTimes.push_back(static_cast<double>(FClock.nsecsElapsed()) / 1e6);
-            if (static_cast<int>(FTimes.size()) == FExpected)
+            TimesMs.push_back(static_cast<double>(FClock.nsecsElapsed()) / 1e6);
+            if (TimesMs.size() == PlaybackPresses)
                 FLoop->quit();
         }
         return false;
@@ -316,49 +315,44 @@ protected:
 
 private:
     TPanel *FPanel;
-    int FExpected;
     QEventLoop *FLoop;
     TColor FLast;
     QElapsedTimer FClock;
-    std::vector<double> FTimes;
 };
 
-void measurePacing()
+void measurePlayback()
 {
-    progress("playback of 41 presses");
-    TFrmHueloop *Form = shownForm();
-    fill(Form, PlaybackPresses);
+    std::fprintf(stderr, "bench:   playback of %d presses ...\n", PlaybackPresses);
+    Subject S = hueloop();
+    auto *Form = static_cast<TFrmHueloop *>(S.Window);
+    S.show();
+    S.fill(PlaybackPresses);
     std::vector<double> Times;
     {
         QEventLoop Loop;
-        ReplayWatch Watch(Form->PanelPaint, PlaybackPresses, &Loop);
+        ReplayWatch Watch(Form->PanelPaint, &Loop);
         // A stalled playback ends the wait rather than the run.
         QTimer::singleShot(static_cast<int>(PeriodMs * (PlaybackPresses + 4)), &Loop,
                            &QEventLoop::quit);
-        Form->BtnPlayEventsClick(Form->BtnPlayEvents);
+        Form->BtnPlayEvents->click();
         Loop.exec();
-        Times = Watch.TimesMs();
+        Times = Watch.TimesMs;
     }
-    Form->Free();
+    S.Free();
     std::vector<double> Intervals, Errors;
     for (std::size_t Index = 1; Index < Times.size(); ++Index) {
         Intervals.push_back(Times[Index] - Times[Index - 1]);
         Errors.push_back(std::abs(Intervals.back() - PeriodMs));
     }
-    figure("playback_replays", static_cast<double>(Times.size()));
-    figure("playback_interval_ms", median(Intervals));
-    figure("playback_error_median_ms", median(Errors));
-    figure("playback_error_p95_ms", quantile(Errors, 0.95));
+    figure(S.Name, "replays", static_cast<double>(Times.size()), "count");
+    figure(S.Name, "playback_interval", median(Intervals), "ms");
+    figure(S.Name, "playback_error_median", median(Errors), "ms");
+    figure(S.Name, "playback_error_p95", percentile95(Errors), "ms");
 }
 
-bool wanted(int argc, char **argv, const char *Name)
+bool wanted(const std::vector<std::string> &Parts, const char *Name)
 {
-    if (argc < 2)
-        return true;
-    for (int Index = 1; Index < argc; ++Index)
-        if (std::strcmp(argv[Index], Name) == 0)
-            return true;
-    return false;
+    return Parts.empty() || std::find(Parts.begin(), Parts.end(), Name) != Parts.end();
 }
 
 } // namespace
@@ -368,16 +362,17 @@ int main(int argc, char **argv)
     int ToolkitArgc = 1;
     QApplication Toolkit(ToolkitArgc, argv);
     TApplication App;
-    std::printf("qt_version %s\n", qVersion());
-
-    // Heap first, while nothing else of size is allocated.
-    if (wanted(argc, argv, "heap"))
-        measureHeap();
-    if (wanted(argc, argv, "window"))
-        measureWindow();
-    if (wanted(argc, argv, "delete"))
-        measureDeleteAndClear();
-    if (wanted(argc, argv, "playback"))
-        measurePacing();
+    std::printf("qt.version %s -\n", qVersion());
+    std::vector<std::string> Parts;
+    for (int Index = 1; Index < argc; ++Index) {
+        if (std::strcmp(argv[Index], "--events") == 0 && Index + 1 < argc)
+            LargeCount = std::max(SmallCount * 1000, std::atoi(argv[++Index]));
+        else
+            Parts.emplace_back(argv[Index]);
+    }
+    if (wanted(Parts, "windows"))
+        measureWindows();
+    if (wanted(Parts, "playback"))
+        measurePlayback();
     return 0;
 }

@@ -1,0 +1,11 @@
+#include "PeerWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    PeerWindow window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,213 @@
+#!/usr/bin/python3
+"""Runs the benchmark programs, takes medians over separate processes and writes the report.
+
+Usage: report.py BUILD_DIR [--runs N] [--starts N] [--out FILE] [--source TEXT]
+
+window_bench and the two start-up probes print "name value unit" lines; this script only
+gathers them, takes medians and paired ratios, and fills in benchmarks.md.in beside it.
+"""
+
+import argparse
+import os
+import platform
+import re
+import statistics
+import string
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Side by side with the peer: (label, figure, digits). Lower is better on every line.
+SIDE_BY_SIDE = [
+    ("start-up to first paint", "startup", 1),
+    ("start-up peak memory", "peak_rss", 1),
+    ("heap per event", "heap_per_event", 1),
+    ("a press at 10 events", "press_10", 0),
+    ("a press at 1,000,000 events", "press_1m", 0),
+    ("Delete at 1,000,000 events", "delete_1m", 2),
+    ("Clear Events at 1,000,000 events", "clear_1m", 1),
+    ("list repaint at 10 events", "repaint_10", 1),
+    ("list repaint at 1,000,000 events", "repaint_1m", 1),
+    ("1,000,000 presses, window hidden", "fill", 2),
+]
+
+# hueloop's own figures: (label, figure or (over, under) for a ratio, digits, unit, target).
+# A target is (comparison, limit) or None.
+OWN = [
+    ("heap per event", "heap_per_event", 1, "B", ("<=", 100)),
+    ("a press, 1,000,000 / 10 events", ("press_1m", "press_10"), 2, "x", ("<=", 1.5)),
+    ("a press at 1,000,000 events, the click handler alone", "press_1m_handler", 1, "us", None),
+    ("list repaint, 1,000,000 / 10 events", ("repaint_1m", "repaint_10"), 2, "x", ("<=", 1.5)),
+    ("Delete at 1,000,000 events", "delete_1m", 2, "ms", ("<=", 5)),
+    ("Delete at 1,000,000 events, the key handler alone", "delete_1m_handler", 2, "ms", None),
+    ("Clear Events at 1,000,000 events", "clear_1m", 1, "ms", ("<=", 100)),
+    ("playback: replays seen", "replays", 0, "", ("==", 41)),
+    ("playback interval", "playback_interval", 2, "ms", None),
+    ("playback: interval off 500 ms, median", "playback_error_median", 3, "ms", ("<=", 1)),
+    ("playback: interval off 500 ms, 95th percentile", "playback_error_p95", 3, "ms", ("<=", 3)),
+]
+
+
+def run(program, *args):
+    """Runs program; returns the time it was started (CLOCK_MONOTONIC, ns) and its figures."""
+    started = time.monotonic_ns()
+    done = subprocess.run([program, *args], capture_output=True, text=True, timeout=1800)
+    if done.returncode != 0:
+        sys.exit(f"bench: {program} failed ({done.returncode}):\n{done.stderr}")
+    figures, units = {}, {}
+    for line in done.stdout.splitlines():
+        name, value, unit = line.split()
+        figures[name], units[name] = value, unit
+    return started, figures, units
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def fmt(value, digits):
+    return "n/a" if value != value else f"{value:,.{digits}f}"
+
+
+def fmt_ratio(ratio):
+    # Two significant digits, so that 0.0014 does not read as 0.00.
+    return "n/a" if ratio != ratio else f"{ratio:.2f}" if ratio >= 0.1 else f"{ratio:.2g}"
+
+
+def startup(bench, starts):
+    """Starts hueloop and the peer in turn; returns their start-up times and peak memory."""
+    series = {side: {"startup": [], "peak_rss": []} for side in ("hueloop", "peer")}
+    programs = {side: os.path.join(bench, f"startup_{side}") for side in series}
+    for program in programs.values():  # neither pays alone for filling the file cache
+        run(program)
+    for _ in range(starts):
+        for side, program in programs.items():
+            started, figures, _ = run(program)
+            series[side]["startup"].append((int(figures["first_paint"]) - started) / 1e6)
+            series[side]["peak_rss"].append(int(figures["peak_rss"]) / 1024)
+    return series
+
+
+def windows(bench, runs):
+    """Runs window_bench runs times; returns each figure's values per side, and the units."""
+    series = {"hueloop": {}, "peer": {}}
+    units, qt = {}, "unknown"
+    for index in range(runs):
+        print(f"bench: window_bench, run {index + 1} of {runs} ...", file=sys.stderr)
+        _, figures, run_units = run(os.path.join(bench, "window_bench"))
+        for key, value in figures.items():
+            side, name = key.split(".", 1)
+            if side == "qt":
+                qt = value
+                continue
+            series[side].setdefault(name, []).append(float(value))
+            units[name] = run_units[key]
+    return series, units, qt
+
+
+def side_by_side(series, units):
+    rows = ["| figure | hueloop | peer | hueloop / peer | |", "|---|---:|---:|---:|---|"]
+    for label, name, digits in SIDE_BY_SIDE:
+        ours, peer = series["hueloop"].get(name, []), series["peer"].get(name, [])
+        # Paired within a run (or a round of starts), so that load falls on both alike.
+        ratio = median([a / b for a, b in zip(ours, peer) if b > 0])
+        verdict = "ahead" if ratio < 1 else "behind" if ratio > 1 else "level" if ratio == 1 else ""
+        unit = units.get(name, "")
+        rows.append(f"| {label} | {fmt(median(ours), digits)} {unit} "
+                    f"| {fmt(median(peer), digits)} {unit} | {fmt_ratio(ratio)} | {verdict} |")
+    return "\n".join(rows)
+
+
+def own(series, units):
+    ours = series["hueloop"]
+    rows = ["| figure | median | min .. max | target | |", "|---|---:|---:|---|---|"]
+    for label, name, digits, unit, target in OWN:
+        if isinstance(name, tuple):
+            values = [a / b for a, b in zip(ours.get(name[0], []), ours.get(name[1], []))]
+        else:
+            values = ours.get(name, [])
+        value = median(values)
+        spread = f"{fmt(min(values), digits)} .. {fmt(max(values), digits)}" if values else "-"
+        result, wanted = "", ""
+        if target:
+            comparison, limit = target
+            wanted = f"{comparison} {limit:g} {unit}".strip()
+            met = value <= limit if comparison == "<=" else value == limit
+            result = "met" if met else "MISSED"
+        rows.append(f"| {label} | {fmt(value, digits)} {unit} | {spread} | {wanted} | {result} |")
+    return "\n".join(rows)
+
+
+def first_line(command):
+    try:
+        return subprocess.run(command, capture_output=True, text=True).stdout.splitlines()[0]
+    except (OSError, IndexError):
+        return "unknown"
+
+
+def machine(build, qt, source, load_before):
+    with open("/proc/cpuinfo") as cpuinfo:
+        models = re.findall(r"^model name\s*:\s*(.*)$", cpuinfo.read(), re.M)
+    with open("/proc/meminfo") as meminfo:
+        kib = int(re.search(r"MemTotal:\s*(\d+)", meminfo.read()).group(1))
+    os_name = platform.freedesktop_os_release().get("PRETTY_NAME", "unknown")
+    compiler = "unknown"
+    with open(os.path.join(build, "CMakeCache.txt")) as cache:
+        found = re.search(r"^CMAKE_CXX_COMPILER:\w+=(.*)$", cache.read(), re.M)
+        if found:
+            compiler = first_line([found.group(1), "--version"])
+    return "\n".join([
+        f"- CPU: {models[0] if models else 'unknown'}, {len(models)} logical processors",
+        f"- Memory: {kib / 1024 / 1024:.1f} GiB",
+        f"- OS: {os_name}, Linux {platform.release()} ({platform.machine()})",
+        f"- Qt: {qt} (offscreen platform)",
+        f"- Compiler: {compiler}, Release build",
+        f"- Source measured: {source}",
+        f"- Load average (1, 5, 15 min): {load_before} at the start, "
+        f"{load_average()} at the end",
+    ])
+
+
+def load_average():
+    with open("/proc/loadavg") as loadavg:
+        return " ".join(loadavg.read().split()[:3])
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--starts", type=int, default=15)
+    parser.add_argument("--out", default="docs/benchmarks.md")
+    parser.add_argument("--source", default="unknown")
+    options = parser.parse_args()
+    bench = os.path.join(options.build, "bench")
+    os.environ["QT_QPA_PLATFORM"] = "offscreen"
+    began, load_before = time.monotonic(), load_average()
+
+    print(f"bench: start-up, {options.starts} starts of each ...", file=sys.stderr)
+    series = startup(bench, options.starts)
+    window_series, units, qt = windows(bench, options.runs)
+    for side in series:
+        series[side].update(window_series[side])
+    units.update(startup="ms", peak_rss="MiB")
+
+    with open(os.path.join(HERE, "benchmarks.md.in")) as template:
+        report = string.Template(template.read()).substitute(
+            date=time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()),
+            machine=machine(options.build, qt, options.source, load_before),
+            side_by_side=side_by_side(series, units),
+            own=own(series, units),
+            runs=options.runs,
+            starts=options.starts,
+            minutes=f"{(time.monotonic() - began) / 60:.1f}",
+        )
+    with open(options.out, "w") as out:
+        out.write(report)
+    print(report)
+
+
+if __name__ == "__main__":
+    main()
