@@ -92,9 +92,10 @@ def _clean_env():
 class Session:
     """A scratch folder, an X server, optionally openbox, and the programs started on them."""
 
-    def __init__(self, binary=None, window_manager=False, screen="2048x1536x24"):
+    def __init__(self, binary=None, window_manager=False, screen="2048x1536x24", x_server=True):
         self.binary = binary or default_binary()
         self.window_manager = window_manager
+        self.x_server = x_server
         self.screen = screen
         self.scratch = None
         self.display = None
@@ -109,7 +110,8 @@ class Session:
     def __enter__(self):
         try:
             self.scratch = tempfile.mkdtemp(prefix="hueloop-e2e-")
-            self._start_x()
+            if self.x_server:
+                self._start_x()
             if self.window_manager:
                 self._start_window_manager()
         except BaseException:
@@ -172,10 +174,11 @@ class Session:
             return f.read().decode(errors="replace")
 
     def env(self, **extra):
-        """An environment that reaches this session's X server and nothing else."""
+        """An environment that reaches this session's X server (if it has one) and no other."""
         env = _clean_env()
-        env["DISPLAY"] = self.display
-        env["QT_QPA_PLATFORM"] = "xcb"
+        if self.display:
+            env["DISPLAY"] = self.display
+            env["QT_QPA_PLATFORM"] = "xcb"
         env["HOME"] = self.scratch
         env["XDG_CONFIG_HOME"] = os.path.join(self.scratch, "config")
         env["XDG_CACHE_HOME"] = os.path.join(self.scratch, "cache")
