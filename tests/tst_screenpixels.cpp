@@ -94,7 +94,9 @@ void tst_ScreenPixels::initTestCase()
 
 QImage tst_ScreenPixels::screen(const WindowFixture &W) const
 {
-    // What the window last flushed: nothing is painted afresh for the look.
+    // Paints only what is pending, as the loop would; then reads what the window last flushed
+    // to the X server: nothing is painted afresh for the look.
+    QCoreApplication::processEvents();
     return W.Form->screen()
         ->grabWindow(W.Form->winId())
         .toImage()
@@ -217,6 +219,7 @@ void tst_ScreenPixels::focusMarkIsEven()
 {
     WindowFixture W;
     QVERIFY(W.Exposed);
+    QVERIFY(QTest::qWaitForWindowActive(W.Form));
     W.press("GYR");
     TListBox *List = W.Form->ListBoxShowEvents;
     QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(20, 16 + 8));
@@ -266,15 +269,15 @@ void tst_ScreenPixels::frameFollowsDeleteAtTheEnd()
 {
     WindowFixture W;
     QVERIFY(W.Exposed);
+    QVERIFY(QTest::qWaitForWindowActive(W.Form));
     W.press("GYR");
     TListBox *List = W.Form->ListBoxShowEvents;
     QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(20, 32 + 8));
+    QVERIFY(List->hasFocus());
     QCOMPARE(W.Form->Current(), 2);
     QTest::keyClick(List, Qt::Key_Delete);
     QCOMPARE(W.Form->Current(), 1);
     QCOMPARE(List->Items.Count(), 2);
-    // Let the toolkit paint what is pending, as it does after every key.
-    QCoreApplication::processEvents();
 
     const QImage Shot = screen(W);
     const int K = lineWidth();
