@@ -260,7 +260,7 @@ class Session:
         return result.stdout
 
     def find_window(self, name_regex, timeout=DEFAULT_TIMEOUT):
-        """The id of a visible window whose whole name matches (case counts), once there is one."""
+        """The id of a visible window whose name matches (case counts), once there is one."""
         pattern = re.compile(name_regex)
 
         def found():
