@@ -4,21 +4,112 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QList>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include <cstdio>
+#include <cstdlib>
 
 TApplication *Application = nullptr;
 
 namespace {
 char ProgramName[] = "hueloop";
+
+// What the toolkit said about its display while it started, held back: when no display can be
+// reached it would say it in six lines and abort, and one line that names the problem serves
+// the user better.
+struct HeldMessage
+{
+    QtMsgType Type;
+    QByteArray Category;
+    QString Text;
+};
+QList<HeldMessage> StartMessages;
+QtMessageHandler PassOn = nullptr;
+
+QString envValue(const char *Name)
+{
+    return qEnvironmentVariable(Name);
 }
+
+QString startFailure(const QString &Fatal)
+{
+    QString Platform;
+    bool Missing = false;
+    static const QRegularExpression PluginName(
+        QStringLiteral("Could not (find|load) the Qt platform plugin \"([^\"]*)\""));
+    for (const HeldMessage &M : StartMessages) {
+        const QRegularExpressionMatch Match = PluginName.match(M.Text);
+        if (Match.hasMatch()) {
+            Missing = Match.captured(1) == u"find";
+            Platform = Match.captured(2);
+        }
+    }
+    auto said = [](const char *Text) {
+        for (const HeldMessage &M : StartMessages)
+            if (M.Text.contains(QLatin1String(Text)))
+                return true;
+        return false;
+    };
+    if (Missing) {
+        static const QRegularExpression Available(QStringLiteral("platform plugins are: ([^\n]*)"));
+        QString Known = Available.match(Fatal).captured(1).trimmed();
+        if (Known.endsWith(u'.'))
+            Known.chop(1);
+        return QStringLiteral("no display platform \"%1\" (QT_QPA_PLATFORM); this system has: %2")
+            .arg(Platform, Known);
+    }
+    if (said("could not connect to display"))
+        return QStringLiteral("cannot connect to the X display \"%1\" (DISPLAY): no X server "
+                              "answers there")
+            .arg(envValue("DISPLAY"));
+    if (said("wl_display")) {
+        const QString Name = envValue("WAYLAND_DISPLAY");
+        return QStringLiteral("cannot connect to the Wayland compositor \"%1\" (WAYLAND_DISPLAY): "
+                              "none listens there")
+            .arg(Name.isEmpty() ? QStringLiteral("wayland-0") : Name);
+    }
+    QString Said = StartMessages.isEmpty() ? Fatal : StartMessages.front().Text;
+    Said = Said.section(u'\n', 0, 0);
+    return Platform.isEmpty()
+        ? QStringLiteral("no display could be opened: %1").arg(Said)
+        : QStringLiteral("the display platform \"%1\" could not start: %2").arg(Platform, Said);
+}
+
+void holdStartMessage(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
+{
+    if (Type == QtFatalMsg) {
+        std::fprintf(stderr, "%s: %s\n", ProgramName, qPrintable(startFailure(Text)));
+        std::fflush(stderr);
+        // Not exit(): the toolkit is half made, and nothing of the program's exists yet.
+        std::_Exit(1);
+    }
+    StartMessages.append({Type, QByteArray(Context.category ? Context.category : ""), Text});
+}
+
+// Starting went on: what was held back is said after all, as it would have been.
+void releaseStartMessages()
+{
+    qInstallMessageHandler(PassOn);
+    for (const HeldMessage &M : std::exchange(StartMessages, {})) {
+        const QMessageLogContext Context(nullptr, 0, nullptr, M.Category.constData());
+        if (PassOn)
+            PassOn(M.Type, Context, M.Text);
+        else
+            qt_message_output(M.Type, Context, M.Text);
+    }
+}
+
+} // namespace
 
 TApplication::TApplication()
 {
     if (!QCoreApplication::instance()) {
         FArgv[0] = ProgramName;
+        PassOn = qInstallMessageHandler(holdStartMessage);
         FOwnApplication = std::make_unique<QApplication>(FArgc, FArgv);
+        releaseStartMessages();
     }
     Application = this;
 }

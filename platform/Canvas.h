@@ -23,9 +23,15 @@ public:
 
     TBrush Brush;
 
+    // Every line below is one pixel wide as designed, which on the screen is the same whole
+    // number of device pixels on every side at any scale: max(1, round(scale)).
+
     void FillRect(const TRect &Rect);
     // One pixel wide, along the inside edge of Rect.
     void FrameRect(const TRect &Rect);
+    // A bevel one pixel wide, Inset lines inside the edge of Rect (0: along the edge itself):
+    // TopLeft on the top and left sides, BottomRight on the bottom and right ones.
+    void Frame3D(const TRect &Rect, int Inset, TColor TopLeft, TColor BottomRight);
     // The focus mark: a dotted line that inverts the pixels along the inside edge of Rect.
     void DrawFocusRect(const TRect &Rect);
 

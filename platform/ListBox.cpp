@@ -226,12 +226,6 @@ void TListBox::invalidateItem(int Index)
     invalidate(QRect(R.Left, R.Top, R.Right - R.Left, FItemHeight));
 }
 
-void TListBox::invalidateFrom(int Index)
-{
-    const int Top = std::max(0, (Index - TopIndex()) * FItemHeight);
-    invalidate(QRect(0, Top, viewport()->width(), viewport()->height() - Top));
-}
-
 void TListBox::entryAdded(int Index)
 {
     updateScrollBar();
@@ -258,8 +252,9 @@ void TListBox::entryRemoved(int Index)
     if (FCaret > Index)
         --FCaret;
     FCaret = std::clamp(FCaret, 0, std::max(0, Items.Count() - 1));
-    // Everything from the removed entry down moves up a row.
-    invalidateFrom(Index);
+    // Not only the rows below move: the current entry's frame and the focus mark may now belong
+    // to a row above the removed one. Only the rows in view are painted, whatever the count.
+    invalidate(viewport()->rect());
     updateScrollBar();
     if (QAccessible::isActive()) {
         QAccessibleTableModelChangeEvent Removed(this,

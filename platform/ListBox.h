@@ -118,7 +118,6 @@ private:
     // Marks Area of the viewport for painting, both for the toolkit and for Update.
     void invalidate(const QRect &Area);
     void invalidateItem(int Index);
-    void invalidateFrom(int Index);
     void updateScrollBar();
     int wholeRowsInView() const;
     void scrollIntoView(int Index);

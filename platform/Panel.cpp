@@ -1,9 +1,10 @@
 #include "Panel.h"
 
+#include "Canvas.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPainter>
-#include <qdrawutil.h>
 
 namespace {
 
@@ -59,13 +60,18 @@ void TPanel::SetColor(TColor Value)
 void TPanel::paintEvent(QPaintEvent *)
 {
     QPainter Painter(this);
-    QRect Area = rect();
-    Painter.fillRect(Area, toQColor(FColor));
+    TCanvas Surface(&Painter);
+    const TRect Whole{0, 0, width(), height()};
+    Surface.Brush.Color = FColor;
+    Surface.FillRect(Whole);
+    // Raised: light above and to the left, shadow below and to the right; lowered: the reverse.
+    int Inset = 0;
     for (TBevelCut Bevel : {BevelOuter, BevelInner}) {
         if (Bevel == bvNone)
             continue;
-        qDrawShadeRect(&Painter, Area, palette(), Bevel == bvLowered, 1, 0);
-        Area.adjust(1, 1, -1, -1);
+        const bool Raised = Bevel == bvRaised;
+        Surface.Frame3D(Whole, Inset++, Raised ? clBtnHighlight : clBtnShadow,
+                        Raised ? clBtnShadow : clBtnHighlight);
     }
 }
 

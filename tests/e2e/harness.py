@@ -1,0 +1,433 @@
+"""Uses the built hueloop as a person does: on a real X server of its own (Xvfb), optionally under
+a real window manager (openbox), with real input (xdotool, through XTEST) at a human pace, and
+with pixels read back from the X server. Nothing here reaches into the program.
+
+Every wait has a deadline, and whatever a session starts is stopped when it ends, pass or fail:
+
+    with Session(binary) as s:
+        s.start_hueloop()
+        s.click(*GREEN)
+        s.wait_for_colour(PANEL_PAINT, LIME)
+        assert s.close_window() == 0
+
+Runs on /usr/bin/python3 with the standard library and python3-xlib only.
+"""
+
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+from Xlib import X, Xatom, display as xdisplay, error as xerror, protocol
+
+# Where things are in the window, in its own (logical) pixels, as designed for 96 DPI.
+GREEN = (54, 32)
+YELLOW = (54, 76)
+RED = (54, 120)
+PLAY_EVENTS = (72, 182)
+CLEAR_EVENTS = (206, 182)
+PANEL_PAINT = (179, 76)
+LIST_LEFT, LIST_RIGHT = 249, 294
+STRIP_HEIGHT = 16
+# An empty part of the window: no tooltip, no hover, and nothing to click.
+PARKING = (120, 20)
+
+LIME = (0, 255, 0)
+YELLOW_COLOUR = (255, 255, 0)
+RED_COLOUR = (255, 0, 0)
+BLACK = (0, 0, 0)
+WHITE = (255, 255, 255)
+
+# Between two synthetic inputs: faster than this, a window manager loses presses.
+HUMAN_PACE = 0.03
+DEFAULT_TIMEOUT = 10.0
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_until(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.01):
+    """Polls predicate until it returns something true, which is returned; fails at the deadline."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Timeout(f"gave up after {timeout:g} s waiting for {what}")
+        time.sleep(interval)
+
+
+def strip_centre(index, x=None):
+    return ((LIST_LEFT + LIST_RIGHT) // 2 if x is None else x, index * STRIP_HEIGHT + 8)
+
+
+def default_binary(argv=None):
+    """The hueloop to test: the first argument that is not an option, else $HUELOOP, else the
+    release build's."""
+    for arg in (sys.argv[1:] if argv is None else argv):
+        if not arg.startswith("-"):
+            return arg
+    here = os.path.dirname(os.path.abspath(__file__))
+    return os.environ.get("HUELOOP", os.path.join(here, "..", "..", "build", "hueloop"))
+
+
+def _clean_env():
+    """The caller's environment less anything that would pick a display or a platform."""
+    env = dict(os.environ)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
+                 "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_SCREEN_SCALE_FACTORS",
+                 "QT_AUTO_SCREEN_SCALE_FACTOR", "XAUTHORITY", "SESSION_MANAGER"):
+        env.pop(name, None)
+    return env
+
+
+class Session:
+    """A scratch folder, an X server, optionally openbox, and the programs started on them."""
+
+    def __init__(self, binary=None, window_manager=False, screen="2048x1536x24", x_server=True):
+        self.binary = binary or default_binary()
+        self.window_manager = window_manager
+        self.x_server = x_server
+        self.screen = screen
+        self.scratch = None
+        self.display = None
+        self.x = None
+        self.hueloop = None
+        self.wid = None
+        self._scale = 1.0
+        self._processes = []
+
+    # ---- life
+
+    def __enter__(self):
+        try:
+            self.scratch = tempfile.mkdtemp(prefix="hueloop-e2e-")
+            if self.x_server:
+                self._start_x()
+            if self.window_manager:
+                self._start_window_manager()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def close(self):
+        if self.x is not None:
+            try:
+                self.x.close()
+            except Exception:
+                pass
+            self.x = None
+        for proc in reversed(self._processes):
+            self._stop(proc)
+        self._processes = []
+        if self.scratch:
+            shutil.rmtree(self.scratch, ignore_errors=True)
+            self.scratch = None
+
+    def spawn(self, argv, env=None, log=None):
+        """Starts a program in a process group of its own, logged into the scratch folder; it is
+        stopped when the session ends."""
+        log = log or os.path.basename(argv[0])
+        out = open(os.path.join(self.scratch, log + ".log"), "ab")
+        try:
+            proc = subprocess.Popen(argv, env=env if env is not None else self.env(),
+                                    stdin=subprocess.DEVNULL, stdout=out, stderr=out,
+                                    start_new_session=True)
+        finally:
+            out.close()
+        proc.log_path = os.path.join(self.scratch, log + ".log")
+        self._processes.append(proc)
+        return proc
+
+    @staticmethod
+    def _stop(proc):
+        if proc.poll() is not None:
+            return
+        try:
+            os.killpg(proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            return
+        try:
+            proc.wait(timeout=3)
+        except subprocess.TimeoutExpired:
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            proc.wait(timeout=3)
+
+    def log(self, proc):
+        with open(proc.log_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def env(self, **extra):
+        """An environment that reaches this session's X server (if it has one) and no other."""
+        env = _clean_env()
+        if self.display:
+            env["DISPLAY"] = self.display
+            env["QT_QPA_PLATFORM"] = "xcb"
+        env["HOME"] = self.scratch
+        env["XDG_CONFIG_HOME"] = os.path.join(self.scratch, "config")
+        env["XDG_CACHE_HOME"] = os.path.join(self.scratch, "cache")
+        env.update(extra)
+        return env
+
+    # ---- servers
+
+    def _start_x(self):
+        # Xvfb picks a free display number and writes it down this pipe.
+        read_end, write_end = os.pipe()
+        try:
+            proc = self.spawn_x(write_end)
+        finally:
+            os.close(write_end)
+        try:
+            number = b""
+            deadline = time.monotonic() + DEFAULT_TIMEOUT
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise Timeout("Xvfb did not say which display it took")
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise RuntimeError("Xvfb ended at start:\n" + self.log(proc))
+                number += chunk
+        finally:
+            os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        self.x = xdisplay.Display(self.display)
+
+    def spawn_x(self, fd):
+        log = open(os.path.join(self.scratch, "Xvfb.log"), "ab")
+        try:
+            proc = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(fd), "-screen", "0", self.screen, "-nolisten", "tcp",
+                 "-noreset"],
+                stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(fd,),
+                start_new_session=True)
+        finally:
+            log.close()
+        proc.log_path = os.path.join(self.scratch, "Xvfb.log")
+        self._processes.append(proc)
+        return proc
+
+    def _start_window_manager(self):
+        self.spawn(["openbox", "--sm-disable"], log="openbox")
+        root = self.x.screen().root
+        check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+
+        def managing():
+            reply = root.get_full_property(check, Xatom.WINDOW)
+            return reply is not None and len(reply.value) > 0
+
+        wait_until(managing, "openbox to manage the screen")
+
+    # ---- the program
+
+    def start_hueloop(self, scale=None, **extra_env):
+        """Starts the program (at an exact scale factor, if given) and waits until its window is
+        shown, focused and painted."""
+        if scale is not None:
+            extra_env["QT_SCALE_FACTOR"] = str(scale)
+            extra_env["QT_SCALE_FACTOR_ROUNDING_POLICY"] = "PassThrough"
+        self._scale = float(scale or 1)
+        self.hueloop = self.spawn([self.binary], env=self.env(**extra_env), log="hueloop")
+        self.wid = self.find_window("^Hueloop$")
+        self.focus()
+        # The panels' face colour at the parking place shows that the window has painted.
+        wait_until(lambda: self.pixel(*PARKING) != (0, 0, 0), "the window to paint")
+        self.park()
+        return self.hueloop
+
+    def xdotool(self, *args, timeout=DEFAULT_TIMEOUT):
+        result = subprocess.run(["xdotool", *map(str, args)], env=self.env(),
+                                capture_output=True, text=True, timeout=timeout)
+        if result.returncode != 0:
+            raise RuntimeError(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
+        return result.stdout
+
+    def find_window(self, name_regex, timeout=DEFAULT_TIMEOUT):
+        """The id of a visible window whose name matches (case counts), once there is one."""
+        pattern = re.compile(name_regex)
+
+        def found():
+            if self.hueloop is not None and self.hueloop.poll() is not None:
+                raise RuntimeError("hueloop ended before showing its window:\n"
+                                   + self.log(self.hueloop))
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_regex],
+                                    env=self.env(), capture_output=True, text=True, timeout=5)
+            for wid in map(int, result.stdout.split()):
+                if pattern.search(self.window_name(wid) or ""):
+                    return wid
+            return None
+
+        return wait_until(found, f"a window named {name_regex}", timeout)
+
+    def window_name(self, wid):
+        window = self.x.create_resource_object("window", wid)
+        try:
+            name = window.get_full_property(self.x.intern_atom("_NET_WM_NAME"),
+                                            self.x.intern_atom("UTF8_STRING"))
+            return name.value.decode() if name else window.get_wm_name()
+        except xerror.BadWindow:
+            return None
+
+    def window_gone(self, wid):
+        result = subprocess.run(["xdotool", "getwindowname", str(wid)], env=self.env(),
+                                capture_output=True, timeout=5)
+        if result.returncode != 0:
+            return True
+        attrs = self.x.create_resource_object("window", wid)
+        try:
+            return attrs.get_attributes().map_state != X.IsViewable
+        except xerror.BadWindow:
+            return True
+
+    def focus(self, wid=None):
+        wid = wid or self.wid
+        self.xdotool("windowfocus", "--sync", wid)
+        wait_until(lambda: int(self.xdotool("getwindowfocus", "-f").split()[0]) == wid,
+                   "the keyboard focus on the window")
+
+    def click(self, x, y, wid=None):
+        """A left click at (x, y) of the window, in its logical pixels; then the pointer parks."""
+        wid = wid or self.wid
+        pause = str(HUMAN_PACE)
+        self.xdotool("mousemove", "--window", wid, *self._device(x, y), "sleep", pause,
+                     "click", 1, "sleep", pause,
+                     "mousemove", "--window", wid, *self._device(*PARKING), "sleep", pause)
+
+    def park(self, wid=None):
+        self.xdotool("mousemove", "--window", wid or self.wid, *self._device(*PARKING))
+
+    def _device(self, x, y):
+        """The device pixel in the middle of the window's logical pixel (x, y)."""
+        return int((x + 0.5) * self.scale), int((y + 0.5) * self.scale)
+
+    def key(self, *names):
+        """Keys as a person types them, to whichever window has the focus."""
+        self.xdotool("key", "--delay", int(HUMAN_PACE * 1000), *names, "sleep", str(HUMAN_PACE))
+
+    def close_window(self, timeout=DEFAULT_TIMEOUT):
+        """Asks the window to close, as a title bar's close button does; returns the exit status."""
+        window = self.x.create_resource_object("window", self.wid)
+        protocols = self.x.intern_atom("WM_PROTOCOLS")
+        delete = self.x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        self.x.flush()
+        return self.hueloop.wait(timeout=timeout)
+
+    # ---- pixels
+
+    @property
+    def scale(self):
+        """Device pixels per logical pixel of the program, as it was started."""
+        return self._scale
+
+    def image(self, wid=None):
+        """The window's pixels as the X server holds them: (width, height, rows of (r, g, b))."""
+        window = self.x.create_resource_object("window", wid or self.wid)
+        geometry = window.get_geometry()
+        w, h = geometry.width, geometry.height
+        raw = window.get_image(0, 0, w, h, X.ZPixmap, 0xFFFFFFFF).data
+        stride = len(raw) // h
+        rows = []
+        for y in range(h):
+            line = raw[y * stride:y * stride + 4 * w]
+            rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, 4 * w, 4)])
+        return w, h, rows
+
+    def pixel(self, x, y, wid=None):
+        """The colour of the window at its logical pixel (x, y), read from the X server."""
+        window = self.x.create_resource_object("window", wid or self.wid)
+        raw = window.get_image(*self._device(x, y), 1, 1, X.ZPixmap, 0xFFFFFFFF).data
+        return (raw[2], raw[1], raw[0])
+
+    def wait_for_colour(self, point, colour, timeout=DEFAULT_TIMEOUT):
+        wait_until(lambda: self.pixel(*point) == colour,
+                   f"{colour} at {point} (it shows {self.pixel(*point)})", timeout)
+
+    def face(self):
+        """The panels' face colour, where the window shows nothing else."""
+        return self.pixel(*PARKING)
+
+    def frame_pixel(self, index):
+        """The pixel on the top side of strip index's frame (if it has one), halfway along."""
+        return self.pixel((LIST_LEFT + LIST_RIGHT) // 2, index * STRIP_HEIGHT)
+
+    def strips(self, count=4):
+        """The first strips as letters, G, Y and R ('.' for no strip, '?' for anything else),
+        the one framed in black in lower case."""
+        face = self.face()
+        letters = ""
+        for i in range(count):
+            centre = self.pixel(*strip_centre(i))
+            letter = {LIME: "G", YELLOW_COLOUR: "Y", RED_COLOUR: "R", face: "."}.get(centre, "?")
+            # The focus mark inverts every other pixel of the frame: black or white.
+            if letter in "GYR" and self.frame_pixel(i) in (BLACK, WHITE):
+                letter = letter.lower()
+            letters += letter
+        return letters
+
+
+def read_png(path):
+    """Decodes an 8-bit RGB or RGBA PNG (as screenshot tools write them) into rows of (r, g, b)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG file")
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length = int.from_bytes(data[pos:pos + 4], "big")
+        kind = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
+            depth, colour_type, interlace = body[8], body[9], body[12]
+            if depth != 8 or colour_type not in (2, 6) or interlace:
+                raise ValueError(f"{path}: only 8-bit RGB(A), non-interlaced PNG is read")
+            channels = 3 if colour_type == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + ((left + up) >> 1)) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[i] = (line[i] + predictor) & 0xFF
+        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
+        previous = line
+    return width, height, rows

@@ -1,0 +1,129 @@
+"""The built hueloop used as a person uses it: real clicks and keys on a real X server, and only
+what the screen shows is looked at.
+
+    /usr/bin/python3 test_use.py [HUELOOP] [--window-manager]
+"""
+
+import os
+import re
+import sys
+import time
+import unittest
+
+from harness import (BLACK, CLEAR_EVENTS, GREEN, LIME, PANEL_PAINT, PLAY_EVENTS, RED,
+                     RED_COLOUR, WHITE, YELLOW, YELLOW_COLOUR, Session, Timeout, default_binary,
+                     strip_centre, wait_until)
+
+WINDOW_MANAGER = "--window-manager" in sys.argv
+BINARY = default_binary()
+BUTTON = {"G": GREEN, "Y": YELLOW, "R": RED}
+COLOUR = {"G": LIME, "Y": YELLOW_COLOUR, "R": RED_COLOUR}
+
+
+class UseCase(unittest.TestCase):
+    """Each test starts its own X server and program, and ends by closing the window."""
+
+    def setUp(self):
+        self.s = Session(BINARY, window_manager=WINDOW_MANAGER).__enter__()
+        self.addCleanup(self.s.close)
+        self.s.start_hueloop()
+
+    def tearDown(self):
+        if self.s.hueloop is not None and self.s.hueloop.poll() is None:
+            self.assertEqual(self.s.close_window(), 0, "the window closed with status 0")
+
+    # ---- what a person does
+
+    def press(self, colours):
+        for c in colours:
+            self.s.click(*BUTTON[c])
+            # The panel shows the colour before the next press, as a person would see it.
+            self.s.wait_for_colour(PANEL_PAINT, COLOUR[c])
+
+    def assertStrips(self, expected, timeout=5.0):
+        try:
+            wait_until(lambda: self.s.strips(len(expected)) == expected, f"strips {expected}",
+                       timeout)
+        except Timeout:
+            self.assertEqual(self.s.strips(len(expected)), expected)
+
+    # ---- cases
+
+    def test_each_colour_is_painted_and_recorded(self):
+        self.press("GYR")
+        # The first strip recorded is current from the start, so it is framed.
+        self.assertStrips("gYR.")
+
+    def test_selecting_a_strip_replays_it(self):
+        self.press("GYR")
+        self.s.click(*strip_centre(1))
+        self.s.wait_for_colour(PANEL_PAINT, YELLOW_COLOUR)
+        self.assertStrips("GyR.")
+        self.s.click(*strip_centre(0))
+        self.s.wait_for_colour(PANEL_PAINT, LIME)
+        self.assertStrips("gYR.")
+
+    def test_tab_then_delete_removes_the_current_event(self):
+        self.press("GYR")
+        self.s.key("Tab")  # from Red, the next in tab order is the list
+        self.s.key("Delete")
+        # Green (the current event) is gone; Yellow moved up into its place and is current.
+        self.assertStrips("yR..")
+        self.assertEqual(self.s.pixel(*PANEL_PAINT), RED_COLOUR, "Delete replays nothing")
+
+    def test_delete_at_the_end_frames_the_one_before(self):
+        self.press("GYR")
+        self.s.click(*strip_centre(2))
+        self.s.key("Delete")
+        self.assertStrips("Gy..")
+
+    def test_clear_events_forgets_every_strip(self):
+        self.press("GYR")
+        self.s.click(*CLEAR_EVENTS)
+        self.assertStrips("....")
+        # The current position stayed at 0: the next press is framed again.
+        self.press("R")
+        self.assertStrips("r...")
+
+    def test_play_events_replays_at_its_pace(self):
+        self.press("GRY")
+        self.s.click(*PLAY_EVENTS)
+        self.assertStrips("gRY.", timeout=0.4)
+        seen = []  # (time, panel colour, framed strip)
+        for colour, index in ((LIME, 0), (RED_COLOUR, 1), (YELLOW_COLOUR, 2)):
+            self.s.wait_for_colour(PANEL_PAINT, colour, timeout=5)
+            at = time.monotonic()
+            self.assertIn(self.s.frame_pixel(index), (BLACK, WHITE), f"strip {index} framed")
+            seen.append(at)
+        gaps = [seen[1] - seen[0], seen[2] - seen[1]]
+        for gap in gaps:
+            # One every 500 ms, measured from outside on a shared machine.
+            self.assertGreater(gap, 0.4, f"replays came too fast: {gaps}")
+            self.assertLess(gap, 1.5, f"replays came too slowly: {gaps}")
+        # After the last one it stops by itself: nothing more changes, nothing was recorded.
+        time.sleep(1.2)
+        self.assertEqual(self.s.pixel(*PANEL_PAINT), YELLOW_COLOUR)
+        self.assertEqual(self.s.strips(4)[3], ".")
+
+    def test_error_box_is_dismissed_with_return(self):
+        self.press("G")
+        self.s.click(*strip_centre(0))
+        self.s.key("Delete")
+        self.assertStrips("....")
+        # Nothing is left to delete: the error box reports it.
+        self.s.key("Delete")
+        # Captioned with the application's title: the program file's name.
+        box = self.s.find_window("^%s$" % re.escape(os.path.basename(self.s.binary)))
+        self.s.focus(box)
+        self.s.key("Return")
+        wait_until(lambda: self.s.window_gone(box), "the error box to close")
+        # The window goes on working.
+        self.s.focus()
+        self.press("Y")
+        self.assertStrips("Y...")
+
+
+if __name__ == "__main__":
+    # The program and the window manager are this script's own arguments, not unittest's.
+    options = [a for a in sys.argv[1:] if a not in (BINARY, "--window-manager")]
+    unittest.main(argv=[sys.argv[0]] + options, verbosity=2)
