@@ -34,7 +34,7 @@ protected:
     {
         if (Event->type() == QEvent::Paint && Watched->isWidgetType() && !FSeen) {
             FSeen = true;
-            QTimer::singleShot(0, &reportAndExit);
+            QTimer::singleShot(0, this, &reportAndExit);
         }
         return false;
     }

@@ -126,7 +126,7 @@ std::int64_t heapInUse()
 
 double hueloopBytesPerEvent()
 {
-    TFrmHueloop *Form = createForm<TFrmHueloop>();
+    auto *Form = createForm<TFrmHueloop>();
     // The first press makes what every window makes once (the recorder's first block, ...).
     press(Form, 0);
     QCoreApplication::processEvents();

@@ -245,7 +245,7 @@ void tst_Playback::errorBoxDoesNotPausePlayback()
         MostOpen = std::max(MostOpen, int(Boxes.size()));
         if (MostOpen < 2 || Boxes.isEmpty())
             return;
-        QMessageBox *Top = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto *Top = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!Top)
             return;
         Texts << Top->text();

@@ -53,7 +53,8 @@ struct DeleteWatch
     }
 };
 
-DeleteWatch Watch;
+// Global, so that it is there for every delete from start-up on.
+DeleteWatch Watch; // clazy:exclude=non-pod-global-static
 
 } // namespace
 
@@ -334,7 +335,7 @@ void tst_Window::closingFreesEverythingOnce()
 void tst_Window::closingWithAMillionEvents()
 {
     // Hidden: the presses need not paint, only record.
-    TFrmHueloop *Form = createForm<TFrmHueloop>();
+    auto *Form = createForm<TFrmHueloop>();
     const int Count = 1000000;
     for (int I = 0; I < Count; ++I)
         Form->BtnGreenClick(Form->BtnGreen);
