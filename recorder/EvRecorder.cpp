@@ -14,6 +14,7 @@ void TEventItem::append(TDEventRecorder *ARecorder, TEventItem *Item) noexcept
     ARecorder->FList.push_back(Item);
 }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): see the declaration.
 TDEventRecorder::~TDEventRecorder()
 {
     Clear();

@@ -52,7 +52,8 @@ class TDEventRecorder : public TObject
 {
 public:
     TDEventRecorder() = default;
-    ~TDEventRecorder() override;
+    // Clear deletes only positions that hold an item, so the error it could raise never comes.
+    ~TDEventRecorder() override; // NOLINT(bugprone-exception-escape)
 
     std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }
     // Throws EListError "EventList Error" for a position that holds no item.

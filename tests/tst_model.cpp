@@ -286,7 +286,7 @@ void tst_Model::randomUseMatchesTheModel()
     Clock.start();
     QString Why;
     const int Failed = run(Steps, &Why);
-    const double Seconds = Clock.nsecsElapsed() / 1e9;
+    const double Seconds = double(Clock.nsecsElapsed()) / 1e9;
     if (Failed < 0) {
         qInfo("seed %u: %d steps in %.1f s, %.0f steps per second", Seed, Count, Seconds,
               Count / Seconds);
@@ -318,8 +318,7 @@ void tst_Model::randomUseMatchesTheModel()
                          .arg(Failed)
                          .arg(Why)
                          .arg(Shortest.size())
-                         .arg(Lines.join(", "))
-                         .arg(Last)));
+                         .arg(Lines.join(", "), Last)));
 }
 
 QTEST_MAIN(tst_Model)

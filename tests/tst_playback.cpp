@@ -239,7 +239,7 @@ void tst_Playback::errorBoxDoesNotPausePlayback()
             GaveUp = true;
         if ((MostOpen < 2 && !GaveUp) || Boxes.isEmpty())
             return;
-        QMessageBox *Top = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto *Top = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!Top)
             return;
         Texts << Top->text();

@@ -8,8 +8,9 @@
 
 namespace {
 
-// Items that log their own destruction by name.
-QList<int> DestroyedNames;
+// Items that log their own destruction by name. (A global's cost at start-up is no matter in
+// a test.)
+QList<int> DestroyedNames; // clazy:exclude=non-pod-global-static
 
 class TLoggedItem : public TEventItem
 {
@@ -90,7 +91,7 @@ void tst_Recorder::createAppendsToItsRecorder()
 {
     TDEventRecorder Recorder;
     TEventItem::Create<TClickItem>(&Recorder);
-    TClickItem *Item = TEventItem::Create<TClickItem>(&Recorder);
+    auto *Item = TEventItem::Create<TClickItem>(&Recorder);
     QCOMPARE(Recorder.Count(), 2);
     QCOMPARE(Recorder.Items(Recorder.Count() - 1), Item);
     QCOMPARE(Item->FRecorder, &Recorder);

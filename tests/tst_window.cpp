@@ -53,7 +53,8 @@ struct DeleteWatch
     }
 };
 
-DeleteWatch Watch;
+// Global, so that it is there for every delete from start-up on.
+DeleteWatch Watch; // clazy:exclude=non-pod-global-static
 
 } // namespace
 
@@ -338,7 +339,7 @@ void tst_Window::closingWithAMillionEvents()
 {
     // Hidden: the presses need not paint, only record. Yellow and red first, so that the
     // strips refer to every brush.
-    TFrmHueloop *Form = createForm<TFrmHueloop>();
+    auto *Form = createForm<TFrmHueloop>();
     const int Count = 1000000;
     Form->BtnYellowClick(Form->BtnYellow);
     Form->BtnRedClick(Form->BtnRed);
