@@ -37,9 +37,19 @@ void TApplication::adoptMainForm(TForm *Form)
         FMainForm = Form;
 }
 
+void TApplication::creationFailed(TForm *Form) noexcept
+{
+    // The failure has been reported once; a half-made window is freed unseen and the program
+    // ends instead of running without what the window needs.
+    FTerminated = true;
+    FExitCode = 1;
+    if (Form)
+        Form->Free();
+}
+
 void TApplication::Run()
 {
-    if (!FMainForm)
+    if (FTerminated || !FMainForm)
         return;
     FMainForm->show();
     QApplication::exec();

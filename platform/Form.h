@@ -18,8 +18,8 @@ public:
     // Places the window's frame at Left, Top with a client area of ClientWidth x ClientHeight.
     void SetClientBounds(int Left, int Top, int ClientWidth, int ClientHeight);
 
-    // Runs OnCreate.
-    void DoCreate();
+    // Runs OnCreate; false when it failed (the failure has been reported).
+    bool DoCreate();
     // Hides the form, runs OnDestroy, then deletes the form and its components.
     void Free();
 

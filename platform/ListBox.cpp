@@ -26,7 +26,7 @@ void TListBoxStrings::checkIndex(int Index) const
 
 int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
 {
-    checkAllocation();
+    checkAllocation(TAllocation::ListEntry);
     if (!Text.isEmpty() && FTexts.empty())
         FTexts.resize(FObjects.size());
     if (!FTexts.empty()) {
@@ -41,7 +41,17 @@ int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
         FObjects.push_back(Object);
     }
     const int Index = Count() - 1;
-    FOwner->entryAdded(Index);
+    try {
+        FOwner->entryAdded(Index);
+    } catch (...) {
+        // All or nothing: an entry whose scroll range or painting could not follow is taken
+        // back, so the caller can tell for sure that it is not there.
+        FObjects.pop_back();
+        if (!FTexts.empty())
+            FTexts.pop_back();
+        FOwner->entryWithdrawn(Index);
+        throw;
+    }
     return Index;
 }
 
@@ -220,8 +230,19 @@ void TListBox::invalidateFrom(int Index)
 
 void TListBox::entryAdded(int Index)
 {
+    checkAllocation(TAllocation::ListScrollBar);
     updateScrollBar();
+    checkAllocation(TAllocation::ListPaintArea);
     invalidateItem(Index);
+}
+
+void TListBox::entryWithdrawn(int Index) noexcept
+{
+    // Whatever of the addition got through is undone as a removal of the last entry. Should
+    // even that fail, the entries are right and only the scroll range may be a row too long.
+    try {
+        entryRemoved(Index);
+    } catch (...) {}
 }
 
 void TListBox::entryRemoved(int Index)

@@ -51,7 +51,7 @@ public:
 class TDEventRecorder : public TObject
 {
 public:
-    TDEventRecorder() = default;
+    TDEventRecorder() { checkAllocation(TAllocation::Recorder); }
     ~TDEventRecorder() override;
 
     std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }
@@ -73,8 +73,9 @@ Kind *TEventItem::Create(TDEventRecorder *ARecorder)
 {
     static_assert(std::is_base_of_v<TEventItem, Kind>, "only event kinds are recorded");
     // Room first, so that appending the finished item cannot fail and leave it unowned.
+    checkAllocation(TAllocation::RecorderRoom);
     reserveOne(ARecorder);
-    checkAllocation();
+    checkAllocation(TAllocation::EventItem);
     auto *Item = new Kind(CreationKey(), ARecorder);
     append(ARecorder, Item);
     return Item;

@@ -50,9 +50,9 @@ public:
     QString recordedColours() const
     {
         QString Colours;
-        for (int I = 0; I < Form->FRecorder->Count(); ++I) {
+        for (int I = 0; I < Form->Recorder()->Count(); ++I) {
             const TNotifyEvent &Handler =
-                static_cast<TClickItem *>(Form->FRecorder->Items(I))->FOnClick;
+                static_cast<const TClickItem *>(Form->Recorder()->Items(I))->FOnClick;
             Colours += Handler == Form->BtnGreen->OnClick ? u'G'
                 : Handler == Form->BtnYellow->OnClick     ? u'Y'
                 : Handler == Form->BtnRed->OnClick        ? u'R'
@@ -64,11 +64,13 @@ public:
     {
         QString Colours;
         for (int I = 0; I < Form->ListBoxShowEvents->Items.Count(); ++I) {
-            const TObject *Brush = Form->ListBoxShowEvents->Items.Objects(I);
-            Colours += Brush == Form->FGreenBrush ? u'G'
-                : Brush == Form->FYellowBrush     ? u'Y'
-                : Brush == Form->FRedBrush        ? u'R'
-                                                  : u'?';
+            const auto *Brush =
+                dynamic_cast<const TBrush *>(Form->ListBoxShowEvents->Items.Objects(I));
+            const TColor Colour = Brush ? Brush->Color : clBlack;
+            Colours += Colour == clLime ? u'G'
+                : Colour == clYellow    ? u'Y'
+                : Colour == clRed       ? u'R'
+                                        : u'?';
         }
         return Colours;
     }

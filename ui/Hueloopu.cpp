@@ -31,7 +31,13 @@ void TFrmHueloop::BtnGreenClick(TObject *Sender)
     if (Sender != BtnGreen)
         return;
     RecordClick(BtnGreen);
-    AppendStrip(FGreenBrush);
+    try {
+        AppendStrip(FGreenBrush);
+    } catch (...) {
+        // A press is recorded whole or not at all: no event without its strip.
+        DropNewestEvent();
+        throw;
+    }
 }
 
 void TFrmHueloop::BtnYellowClick(TObject *Sender)
@@ -41,7 +47,13 @@ void TFrmHueloop::BtnYellowClick(TObject *Sender)
     if (Sender != BtnYellow)
         return;
     AppendStrip(FYellowBrush);
-    RecordClick(BtnYellow);
+    try {
+        RecordClick(BtnYellow);
+    } catch (...) {
+        // A press is recorded whole or not at all: no strip without its event.
+        DropNewestStrip();
+        throw;
+    }
 }
 
 void TFrmHueloop::BtnRedClick(TObject *Sender)
@@ -51,7 +63,13 @@ void TFrmHueloop::BtnRedClick(TObject *Sender)
     if (Sender != BtnRed)
         return;
     AppendStrip(FRedBrush);
-    RecordClick(BtnRed);
+    try {
+        RecordClick(BtnRed);
+    } catch (...) {
+        // A press is recorded whole or not at all: no strip without its event.
+        DropNewestStrip();
+        throw;
+    }
 }
 
 void TFrmHueloop::RecordClick(TObject *Button)
@@ -67,6 +85,16 @@ void TFrmHueloop::AppendStrip(TBrush *Brush)
 {
     ListBoxShowEvents->Items.AddObject(QString(), Brush);
     ListBoxShowEvents->Update();
+}
+
+void TFrmHueloop::DropNewestEvent()
+{
+    FRecorder->Delete(FRecorder->Count() - 1);
+}
+
+void TFrmHueloop::DropNewestStrip()
+{
+    ListBoxShowEvents->Items.Delete(ListBoxShowEvents->Items.Count() - 1);
 }
 
 // ---- the event list

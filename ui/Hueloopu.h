@@ -63,6 +63,9 @@ private:
     void RecordClick(TObject *Button);
     // Appends a strip of Brush's colour and paints it at once if it is in view.
     void AppendStrip(TBrush *Brush);
+    // Take back the half of a press that got through when the other half failed.
+    void DropNewestEvent();
+    void DropNewestStrip();
 
     TDEventRecorder *FRecorder = nullptr;
     std::int32_t FCurrent = 0;
