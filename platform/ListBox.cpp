@@ -14,7 +14,21 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+
+namespace {
+
+// Rows are placed in 64 bits, since a row's offset from the top of the view overflows int long
+// before its index does; the result is clamped to where it is still far out of any view but
+// sizes made from it cannot overflow.
+int clampedOffset(std::int64_t Y)
+{
+    constexpr std::int64_t FarAway = std::int64_t(1) << 29;
+    return static_cast<int>(std::clamp(Y, -FarAway, FarAway));
+}
+
+} // namespace
 
 // ---- entries
 
@@ -178,16 +192,16 @@ int TListBox::TopIndex() const
 
 TRect TListBox::ItemRect(int Index) const
 {
-    const int Top = (Index - TopIndex()) * FItemHeight;
-    return TRect{0, Top, viewport()->width(), Top + FItemHeight};
+    const std::int64_t Top = (std::int64_t(Index) - TopIndex()) * FItemHeight;
+    return TRect{0, clampedOffset(Top), viewport()->width(), clampedOffset(Top + FItemHeight)};
 }
 
 int TListBox::ItemAtPos(const QPoint &Pos) const
 {
     if (Pos.y() < 0)
         return -1;
-    const int Index = TopIndex() + Pos.y() / FItemHeight;
-    return Index < Items.Count() ? Index : -1;
+    const std::int64_t Index = std::int64_t(TopIndex()) + Pos.y() / FItemHeight;
+    return Index < Items.Count() ? static_cast<int>(Index) : -1;
 }
 
 void TListBox::Repaint()
@@ -219,12 +233,12 @@ void TListBox::invalidateItem(int Index)
     if (Index < 0)
         return;
     const TRect R = ItemRect(Index);
-    invalidate(QRect(R.Left, R.Top, R.Right - R.Left, FItemHeight));
+    invalidate(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top));
 }
 
 void TListBox::invalidateFrom(int Index)
 {
-    const int Top = std::max(0, (Index - TopIndex()) * FItemHeight);
+    const int Top = std::max(0, clampedOffset((std::int64_t(Index) - TopIndex()) * FItemHeight));
     invalidate(QRect(0, Top, viewport()->width(), viewport()->height() - Top));
 }
 
