@@ -5,14 +5,18 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 #include <cstdio>
+#include <new>
 
 TApplication *Application = nullptr;
 
 namespace {
 char ProgramName[] = "hueloop";
-}
+// Enough for an error box to be made and shown; never written, so it costs no real memory.
+constexpr std::size_t ReserveSize = 4 << 20;
+} // namespace
 
 TApplication::TApplication()
 {
@@ -21,6 +25,7 @@ TApplication::TApplication()
         FOwnApplication = std::make_unique<QApplication>(FArgc, FArgv);
     }
     Application = this;
+    FReserve.reset(new (std::nothrow) char[ReserveSize]);
 }
 
 TApplication::~TApplication()
@@ -73,6 +78,13 @@ void TApplication::HandleException(TObject *Sender, const Exception &E)
 
 void TApplication::ShowException(const Exception &E)
 {
+    if (isKind<EOutOfMemory>(&E))
+        FReserve.reset();
+    // Kept back again once the box is gone, for the next time.
+    const auto Refill = qScopeGuard([this] {
+        if (!FReserve)
+            FReserve.reset(new (std::nothrow) char[ReserveSize]);
+    });
     QMessageBox Box(QMessageBox::Critical, Title(),
                     messageWithFullStop(QString::fromStdString(E.Message())), QMessageBox::Ok,
                     QApplication::activeWindow());
