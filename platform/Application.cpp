@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Form.h"
+#include "Memory.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -14,8 +15,6 @@ TApplication *Application = nullptr;
 
 namespace {
 char ProgramName[] = "hueloop";
-// Enough for an error box to be made and shown; never written, so it costs no real memory.
-constexpr std::size_t ReserveSize = 4 << 20;
 } // namespace
 
 TApplication::TApplication()
@@ -25,15 +24,17 @@ TApplication::TApplication()
         FOwnApplication = std::make_unique<QApplication>(FArgc, FArgv);
     }
     Application = this;
-    FReserve.reset(new (std::nothrow) char[ReserveSize]);
+    MemoryReserve::install();
 }
 
 TApplication::~TApplication()
 {
     if (FMainForm)
         FMainForm->Free();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        MemoryReserve::uninstall();
+    }
 }
 
 void TApplication::adoptMainForm(TForm *Form)
@@ -78,13 +79,11 @@ void TApplication::HandleException(TObject *Sender, const Exception &E)
 
 void TApplication::ShowException(const Exception &E)
 {
+    // The box is made from the memory kept back for it, which is kept back again once the box
+    // is gone.
     if (isKind<EOutOfMemory>(&E))
-        FReserve.reset();
-    // Kept back again once the box is gone, for the next time.
-    const auto Refill = qScopeGuard([this] {
-        if (!FReserve)
-            FReserve.reset(new (std::nothrow) char[ReserveSize]);
-    });
+        MemoryReserve::release();
+    const auto Refill = qScopeGuard([] { MemoryReserve::take(); });
     QMessageBox Box(QMessageBox::Critical, Title(),
                     messageWithFullStop(QString::fromStdString(E.Message())), QMessageBox::Ok,
                     QApplication::activeWindow());

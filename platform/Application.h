@@ -60,9 +60,6 @@ private:
     int FArgc = 1;
     char *FArgv[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> FOwnApplication;
-    // Memory kept back for reporting that there is none: the error box itself needs some, and
-    // the toolkit crashes when it cannot get it.
-    std::unique_ptr<char[]> FReserve;
     TForm *FMainForm = nullptr;
     bool FTerminated = false;
     int FExitCode = 0;

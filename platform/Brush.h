@@ -8,7 +8,7 @@
 class TBrush : public TObject
 {
 public:
-    TBrush() { checkAllocation(TAllocation::Brush); }
+    TBrush() { checkRefusal(TAllocation::Brush); }
 
     TColor Color = clWhite;
 };

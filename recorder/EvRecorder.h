@@ -51,7 +51,7 @@ public:
 class TDEventRecorder : public TObject
 {
 public:
-    TDEventRecorder() { checkAllocation(TAllocation::Recorder); }
+    TDEventRecorder() { checkRefusal(TAllocation::Recorder); }
     ~TDEventRecorder() override;
 
     std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }

@@ -44,6 +44,15 @@ def wait_for(what, check, seconds=10):
     fail("timed out waiting for " + what)
 
 
+def wait_for_value(check, seconds):
+    end = min(time.monotonic() + seconds, DEADLINE)
+    while time.monotonic() < end:
+        if check():
+            return True
+        time.sleep(0.02)
+    return False
+
+
 def xdotool(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True, timeout=60, env=ENV)
 
@@ -102,8 +111,15 @@ def main():
         os.close(write_fd)
         program = None
         try:
-            number = os.read(read_fd, 16).decode().strip()
-            os.close(read_fd)
+            # Read up to the end of the line, and keep the pipe open: the server may write the
+            # number and its newline apart, and ends if the second write finds no reader.
+            number = b""
+            while not number.endswith(b"\n"):
+                chunk = os.read(read_fd, 16)
+                if not chunk:
+                    break
+                number += chunk
+            number = number.decode().strip()
             if not number:
                 fail("Xvfb did not start")
             ENV = dict(os.environ, DISPLAY=":" + number, HOME=scratch,
@@ -115,7 +131,12 @@ def main():
                 except Exception:
                     return None
 
-            dpy = connect() or wait_for("the X server", connect)
+            dpy = connect()
+            if dpy is None:
+                time.sleep(0.5)
+                dpy = connect()
+            if dpy is None:
+                fail(f"no X server on :{number}: " + open(os.path.join(scratch, "xvfb.log")).read()[-800:])
             if xvfb.poll() is not None:
                 fail("Xvfb ended: " + open(os.path.join(scratch, "xvfb.log")).read()[-500:])
             log = open(os.path.join(scratch, "stderr"), "w+")
@@ -170,18 +191,33 @@ def main():
                     print(presses, address_space_kib(program.pid), flush=True)
                 box = find_window(dpy, "hueloop")
             print(f"memory refused after about {presses} presses")
-            # A press that came in behind the box may still be on its way; let it settle.
-            time.sleep(0.3)
-            close_window(dpy, box)
-            wait_for("the report to close", lambda: find_window(dpy, "hueloop") is None)
+            # Presses already on their way when the box opened are refused and reported too,
+            # until memory is found again: close reports until no more come.
+            reports = 0
+            quiet_since = time.monotonic()
+            while time.monotonic() - quiet_since < 1.0:
+                if time.monotonic() > DEADLINE:
+                    fail("reports keep coming")
+                box = find_window(dpy, "hueloop")
+                if box is None:
+                    time.sleep(0.05)
+                    continue
+                reports += 1
+                close_window(dpy, box)
+                wait_for("the report to close", lambda: find_window(dpy, "hueloop") is None)
+                quiet_since = time.monotonic()
+            print(f"{reports} reports")
             xdotool("mousemove", "--window", main_window.id, *PARK)
             time.sleep(0.3)
 
             # Every strip shown before is still there and replays its own colour.
             for i, colour in enumerate(shown):
                 click(main_window, (STRIP_X, 16 * i + 8))
-                wait_for(f"strip {i} to replay {colour}",
-                         lambda: pixel(main_window, PANEL) == COLOURS[colour], 5)
+                if not wait_for_value(lambda: pixel(main_window, PANEL) == COLOURS[colour], 5):
+                    fail(f"strip {i} did not replay {colour}: the panel shows "
+                         f"{pixel(main_window, PANEL)}, reports open: "
+                         f"{find_window(dpy, 'hueloop') is not None}, running: "
+                         f"{program.poll() is None}")
                 got = pixel(main_window, (STRIP_X - 10, 16 * i + 8))
                 if got != COLOURS[colour]:
                     fail(f"strip {i} shows {got} after the fault")
@@ -221,6 +257,7 @@ def main():
                 program.wait(timeout=10)
             xvfb.terminate()
             xvfb.wait(timeout=10)
+            os.close(read_fd)
 
 
 if __name__ == "__main__":
