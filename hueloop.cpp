@@ -34,5 +34,5 @@ int main(int, char **)
     Application->Initialize();
     Application->CreateForm(FrmHueloop);
     Application->Run();
-    return 0;
+    return Application->ExitCode();
 }

@@ -1,15 +1,18 @@
 #include "Application.h"
 
 #include "Form.h"
+#include "Memory.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QList>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 TApplication *Application = nullptr;
 
@@ -112,14 +115,17 @@ TApplication::TApplication()
         releaseStartMessages();
     }
     Application = this;
+    MemoryReserve::install();
 }
 
 TApplication::~TApplication()
 {
     if (FMainForm)
         FMainForm->Free();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        MemoryReserve::uninstall();
+    }
 }
 
 void TApplication::adoptMainForm(TForm *Form)
@@ -128,9 +134,19 @@ void TApplication::adoptMainForm(TForm *Form)
         FMainForm = Form;
 }
 
+void TApplication::creationFailed(TForm *Form) noexcept
+{
+    // The failure has been reported once; a half-made window is freed unseen and the program
+    // ends instead of running without what the window needs.
+    FTerminated = true;
+    FExitCode = 1;
+    if (Form)
+        Form->Free();
+}
+
 void TApplication::Run()
 {
-    if (!FMainForm)
+    if (FTerminated || !FMainForm)
         return;
     FMainForm->show();
     QApplication::exec();
@@ -154,6 +170,11 @@ void TApplication::HandleException(TObject *Sender, const Exception &E)
 
 void TApplication::ShowException(const Exception &E)
 {
+    // The box is made from the memory kept back for it, which is kept back again once the box
+    // is gone.
+    if (isKind<EOutOfMemory>(&E))
+        MemoryReserve::release();
+    const auto Refill = qScopeGuard([] { MemoryReserve::take(); });
     QMessageBox Box(QMessageBox::Critical, Title(),
                     messageWithFullStop(QString::fromStdString(E.Message())), QMessageBox::Ok,
                     QApplication::activeWindow());

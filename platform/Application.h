@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Dispatch.h"
 #include "Form.h"
 #include "Method.h"
 #include "Object.h"
@@ -27,12 +28,17 @@ public:
     void Initialize() {}
 
     // Creates a form of kind Form, runs its creation handler and makes the first one created the
-    // main window. Reference points at the form before its creation handler runs.
+    // main window. Reference points at the form before its creation handler runs. A form whose
+    // creation fails is reported, freed and never shown, Reference is null, and the program ends:
+    // Run returns at once and ExitCode is 1.
     template <class Form>
     void CreateForm(Form *&Reference);
 
     // Shows the main window and runs the loop until it closes; then frees the main window.
     void Run();
+
+    // What the program returns: 0, or 1 once a form's creation has failed.
+    int ExitCode() const { return FExitCode; }
 
     TForm *MainForm() const { return FMainForm; }
 
@@ -49,11 +55,14 @@ public:
 
 private:
     void adoptMainForm(TForm *Form);
+    void creationFailed(TForm *Form) noexcept;
 
     int FArgc = 1;
     char *FArgv[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> FOwnApplication;
     TForm *FMainForm = nullptr;
+    bool FTerminated = false;
+    int FExitCode = 0;
 };
 
 extern TApplication *Application;
@@ -65,8 +74,16 @@ QString messageWithFullStop(const QString &Message);
 template <class Form>
 void TApplication::CreateForm(Form *&Reference)
 {
-    Form *Created = new Form;
+    if (FTerminated)
+        return;
+    Form *Created = nullptr;
+    const bool Made = catchExceptions([&] { Created = new Form; },
+                                      [](const Exception &E) { reportException(nullptr, E); });
     Reference = Created;
-    Created->DoCreate();
+    if (!Made || !Created->DoCreate()) {
+        Reference = nullptr;
+        creationFailed(Created);
+        return;
+    }
     adoptMainForm(Created);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Color.h"
+#include "Memory.h"
 #include "Object.h"
 
 // A colour to fill with.
 class TBrush : public TObject
 {
 public:
+    TBrush() { checkRefusal(TAllocation::Brush); }
+
     TColor Color = clWhite;
 };

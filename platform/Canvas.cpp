@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
+#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -57,15 +58,25 @@ std::array<QRect, 4> ringSides(const QRect &Area, int Width)
             QRect(Area.right() - W + 1, Area.top(), W, Area.height())};
 }
 
-// Cut points along Length for squares of Size: the last square ends flush with the far edge.
-std::vector<int> cells(int Length, int Size)
+// Squares of Size along a side Length long: where square I begins (I from 0 to count), the last
+// one ending flush with the far edge. Worked out one at a time, so a side far longer than the
+// surface costs nothing to describe.
+int squareCount(int Length, int Size)
 {
-    std::vector<int> Cuts;
-    for (int At = 0; At < Length - Size; At += Size)
-        Cuts.push_back(At);
-    Cuts.push_back(std::max(0, Length - Size));
-    Cuts.push_back(Length);
-    return Cuts;
+    return (Length > Size ? (Length - 1) / Size : 0) + 1;
+}
+
+int squareStart(int I, int Length, int Size)
+{
+    const int Whole = squareCount(Length, Size) - 1;
+    return I < Whole ? I * Size : I == Whole ? std::max(0, Length - Size) : Length;
+}
+
+// The squares from First to Last (clamped to Count) that can touch the span From..To, both
+// counted from the side's start; one square of margin, since the last two are not whole.
+std::pair<int, int> squaresOver(int From, int To, int Size, int Count)
+{
+    return {std::clamp(From / Size - 2, 0, Count - 1), std::clamp(To / Size + 2, 0, Count - 1)};
 }
 
 } // namespace
@@ -112,27 +123,40 @@ void TCanvas::DrawFocusRect(const TRect &Rect)
     FPainter->save();
     // White "difference" inverts what is below, so the mark shows on any strip colour.
     FPainter->setCompositionMode(QPainter::CompositionMode_Difference);
-    // Every other square of one line width, walking once round the edge.
+    // Every other square of one line width, walking once round the edge from the top left. Only
+    // the squares on the surface are drawn, so a row far taller than the view costs no more than
+    // one that fits; a square's step is its place on the whole walk, which keeps the dots in phase.
     const int Size = Device.lineWidth();
-    const std::vector<int> Xs = cells(Area.width(), Size), Ys = cells(Area.height(), Size);
-    const int Columns = int(Xs.size()) - 1, Rows = int(Ys.size()) - 1;
-    int Step = 0;
-    auto dot = [&](int Column, int Row) {
-        if (Step++ % 2 == 0)
-            FPainter->fillRect(
-                QRect(QPoint(Area.left() + Xs[Column], Area.top() + Ys[Row]),
-                      QPoint(Area.left() + Xs[Column + 1] - 1, Area.top() + Ys[Row + 1] - 1)),
-                Qt::white);
+    const int Columns = squareCount(Area.width(), Size), Rows = squareCount(Area.height(), Size);
+    const QRect Surface =
+        Device.map(TRect{0, 0, FPainter->device()->width(), FPainter->device()->height()});
+    const auto [FirstColumn, LastColumn] =
+        squaresOver(Surface.left() - Area.left(), Surface.right() - Area.left(), Size, Columns);
+    const auto [FirstRow, LastRow] =
+        squaresOver(Surface.top() - Area.top(), Surface.bottom() - Area.top(), Size, Rows);
+    auto dot = [&](std::int64_t Step, int Column, int Row) {
+        if (Step % 2 != 0)
+            return;
+        const int X = squareStart(Column, Area.width(), Size);
+        const int Y = squareStart(Row, Area.height(), Size);
+        FPainter->fillRect(
+            QRect(QPoint(Area.left() + X, Area.top() + Y),
+                  QPoint(Area.left() + squareStart(Column + 1, Area.width(), Size) - 1,
+                         Area.top() + squareStart(Row + 1, Area.height(), Size) - 1)),
+            Qt::white);
     };
-    for (int Column = 0; Column < Columns; ++Column)
-        dot(Column, 0);
-    for (int Row = 1; Row < Rows; ++Row)
-        dot(Columns - 1, Row);
-    if (Rows > 1)
-        for (int Column = Columns - 2; Column >= 0; --Column)
-            dot(Column, Rows - 1);
-    if (Columns > 1)
-        for (int Row = Rows - 2; Row > 0; --Row)
-            dot(0, Row);
+    const std::int64_t Across = Columns - 1, Down = Rows - 1;
+    if (FirstRow == 0)
+        for (int Column = FirstColumn; Column <= LastColumn; ++Column)
+            dot(Column, Column, 0);
+    if (LastColumn == Columns - 1)
+        for (int Row = std::max(1, FirstRow); Row <= LastRow; ++Row)
+            dot(Across + Row, Columns - 1, Row);
+    if (Rows > 1 && LastRow == Rows - 1)
+        for (int Column = FirstColumn; Column <= std::min(LastColumn, Columns - 2); ++Column)
+            dot(Across + Down + (Across - Column), Column, Rows - 1);
+    if (Columns > 1 && FirstColumn == 0)
+        for (int Row = std::max(1, FirstRow); Row <= std::min(LastRow, Rows - 2); ++Row)
+            dot(2 * Across + Down + (Down - Row), 0, Row);
     FPainter->restore();
 }

@@ -11,10 +11,11 @@ void TForm::SetClientBounds(int Left, int Top, int ClientWidth, int ClientHeight
     move(Left, Top);
 }
 
-void TForm::DoCreate()
+bool TForm::DoCreate()
 {
-    if (OnCreate)
-        dispatchNotification(this, [this] { OnCreate(this); });
+    if (!OnCreate)
+        return true;
+    return dispatchNotification(this, [this] { OnCreate(this); });
 }
 
 void TForm::Free()

@@ -23,8 +23,8 @@ public:
     // Says Text to a screen reader, politely: the focus stays where it is and nothing is drawn.
     void Announce(const QString &Text);
 
-    // Runs OnCreate.
-    void DoCreate();
+    // Runs OnCreate; false when it failed (the failure has been reported).
+    bool DoCreate();
     // Hides the form, runs OnDestroy, then deletes the form and its components.
     void Free();
 

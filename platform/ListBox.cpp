@@ -14,7 +14,21 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+
+namespace {
+
+// Rows are placed in 64 bits, since a row's offset from the top of the view overflows int long
+// before its index does; the result is clamped to where it is still far out of any view but
+// sizes made from it cannot overflow.
+int clampedOffset(std::int64_t Y)
+{
+    constexpr std::int64_t FarAway = std::int64_t(1) << 29;
+    return static_cast<int>(std::clamp(Y, -FarAway, FarAway));
+}
+
+} // namespace
 
 // ---- entries
 
@@ -26,7 +40,7 @@ void TListBoxStrings::checkIndex(int Index) const
 
 int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
 {
-    checkAllocation();
+    checkAllocation(TAllocation::ListEntry);
     if (!Text.isEmpty() && FTexts.empty())
         FTexts.resize(FObjects.size());
     if (!FTexts.empty()) {
@@ -41,7 +55,17 @@ int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
         FObjects.push_back(Object);
     }
     const int Index = Count() - 1;
-    FOwner->entryAdded(Index);
+    try {
+        FOwner->entryAdded(Index);
+    } catch (...) {
+        // All or nothing: an entry whose scroll range or painting could not follow is taken
+        // back, so the caller can tell for sure that it is not there.
+        FObjects.pop_back();
+        if (!FTexts.empty())
+            FTexts.pop_back();
+        FOwner->entryWithdrawn(Index);
+        throw;
+    }
     return Index;
 }
 
@@ -182,16 +206,16 @@ int TListBox::TopIndex() const
 
 TRect TListBox::ItemRect(int Index) const
 {
-    const int Top = (Index - TopIndex()) * FItemHeight;
-    return TRect{0, Top, viewport()->width(), Top + FItemHeight};
+    const std::int64_t Top = (std::int64_t(Index) - TopIndex()) * FItemHeight;
+    return TRect{0, clampedOffset(Top), viewport()->width(), clampedOffset(Top + FItemHeight)};
 }
 
 int TListBox::ItemAtPos(const QPoint &Pos) const
 {
     if (Pos.y() < 0)
         return -1;
-    const int Index = TopIndex() + Pos.y() / FItemHeight;
-    return Index < Items.Count() ? Index : -1;
+    const std::int64_t Index = std::int64_t(TopIndex()) + Pos.y() / FItemHeight;
+    return Index < Items.Count() ? static_cast<int>(Index) : -1;
 }
 
 void TListBox::Repaint()
@@ -223,12 +247,14 @@ void TListBox::invalidateItem(int Index)
     if (Index < 0)
         return;
     const TRect R = ItemRect(Index);
-    invalidate(QRect(R.Left, R.Top, R.Right - R.Left, FItemHeight));
+    invalidate(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top));
 }
 
 void TListBox::entryAdded(int Index)
 {
+    checkAllocation(TAllocation::ListScrollBar);
     updateScrollBar();
+    checkAllocation(TAllocation::ListPaintArea);
     invalidateItem(Index);
     if (QAccessible::isActive()) {
         QAccessibleTableModelChangeEvent Added(this,
@@ -239,6 +265,15 @@ void TListBox::entryAdded(int Index)
         // Every entry's count of entries, and perhaps which one is current, changed with it.
         ItemTextsChanged();
     }
+}
+
+void TListBox::entryWithdrawn(int Index) noexcept
+{
+    // Whatever of the addition got through is undone as a removal of the last entry. Should
+    // even that fail, the entries are right and only the scroll range may be a row too long.
+    try {
+        entryRemoved(Index);
+    } catch (...) {}
 }
 
 void TListBox::entryRemoved(int Index)

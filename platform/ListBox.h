@@ -112,6 +112,8 @@ private:
     friend class TListBoxAccessible;
 
     void entryAdded(int Index);
+    // Undoes what entryAdded did for an entry that is taken back.
+    void entryWithdrawn(int Index) noexcept;
     void entryRemoved(int Index);
     void entriesCleared();
 

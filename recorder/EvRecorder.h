@@ -51,7 +51,7 @@ public:
 class TDEventRecorder : public TObject
 {
 public:
-    TDEventRecorder() = default;
+    TDEventRecorder() { checkRefusal(TAllocation::Recorder); }
     // Clear deletes only positions that hold an item, so the error it could raise never comes.
     ~TDEventRecorder() override; // NOLINT(bugprone-exception-escape)
 
@@ -74,8 +74,9 @@ Kind *TEventItem::Create(TDEventRecorder *ARecorder)
 {
     static_assert(std::is_base_of_v<TEventItem, Kind>, "only event kinds are recorded");
     // Room first, so that appending the finished item cannot fail and leave it unowned.
+    checkAllocation(TAllocation::RecorderRoom);
     reserveOne(ARecorder);
-    checkAllocation();
+    checkAllocation(TAllocation::EventItem);
     auto *Item = new Kind(CreationKey(), ARecorder);
     append(ARecorder, Item);
     return Item;

@@ -2,17 +2,33 @@
 
 #include "platform/Memory.h"
 
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
-// Refuses the N-th request for memory from now on, counted from 1; 0 refuses none.
+// Refuses the N-th request for memory of one kind from now on, counted from 1.
+TAllocation RefusedStep = TAllocation::EventItem;
 int RefuseAt = 0;
 int Requests = 0;
 
-bool refuseTheChosenOne()
+bool refuseTheChosenOne(TAllocation Step)
 {
-    return ++Requests == RefuseAt;
+    return Step == RefusedStep && ++Requests == RefuseAt;
+}
+
+void refuse(TAllocation Step, int Nth = 1)
+{
+    RefusedStep = Step;
+    RefuseAt = Nth;
+    Requests = 0;
+    RefuseAllocation = refuseTheChosenOne;
+}
+
+char colourOf(TColor Colour)
+{
+    return Colour == clLime ? 'G' : Colour == clYellow ? 'Y' : Colour == clRed ? 'R' : '-';
 }
 
 class TFailingDraw : public TObject
@@ -28,74 +44,133 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(TAllocation)
+
 class tst_Faults : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        RefuseAllocation = nullptr;
-        RefuseAt = Requests = 0;
-    }
-    void outOfMemoryWhileRecording_data();
-    void outOfMemoryWhileRecording();
+    void cleanup() { RefuseAllocation = nullptr; }
+    void pressIsRecordedWholeOrNotAtAll_data();
+    void pressIsRecordedWholeOrNotAtAll();
+    void failedCreationEndsTheProgram_data();
+    void failedCreationEndsTheProgram();
     void failingDrawIsReportedAfterThePaint();
 
 private:
     TApplication App;
 };
 
-void tst_Faults::outOfMemoryWhileRecording_data()
+void tst_Faults::pressIsRecordedWholeOrNotAtAll_data()
 {
     QTest::addColumn<QString>("colour");
-    QTest::addColumn<int>("refused");
-    QTest::addColumn<int>("inRecorder");
-    QTest::addColumn<int>("inList");
-    // Green records first, then appends its strip; Yellow and Red append first.
-    QTest::addRow("Green, no memory for the item") << "G" << 1 << 0 << 0;
-    QTest::addRow("Green, the list refuses the entry") << "G" << 2 << 1 << 0;
-    QTest::addRow("Yellow, the list refuses the entry") << "Y" << 1 << 0 << 0;
-    QTest::addRow("Yellow, no memory for the item") << "Y" << 2 << 0 << 1;
-    QTest::addRow("Red, the list refuses the entry") << "R" << 1 << 0 << 0;
-    QTest::addRow("Red, no memory for the item") << "R" << 2 << 0 << 1;
+    QTest::addColumn<TAllocation>("refused");
+    // Green records first, then appends its strip; Yellow and Red append first. Whichever half
+    // fails, the other one is taken back.
+    const std::pair<const char *, TAllocation> Steps[] = {
+        {"room in the recorder", TAllocation::RecorderRoom},
+        {"the event", TAllocation::EventItem},
+        {"the list entry", TAllocation::ListEntry},
+        {"the scroll range", TAllocation::ListScrollBar},
+        {"the area to paint", TAllocation::ListPaintArea},
+    };
+    for (const char *Colour : {"Green", "Yellow", "Red"})
+        for (const auto &[Name, Step] : Steps)
+            QTest::addRow("%s, no memory for %s", Colour, Name) << QString(Colour[0]) << Step;
 }
 
-void tst_Faults::outOfMemoryWhileRecording()
+void tst_Faults::pressIsRecordedWholeOrNotAtAll()
 {
     QFETCH(QString, colour);
-    QFETCH(int, refused);
-    QFETCH(int, inRecorder);
-    QFETCH(int, inList);
+    QFETCH(TAllocation, refused);
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
-    W.press("GYR");
-    RefuseAt = refused;
-    RefuseAllocation = refuseTheChosenOne;
+    TListBox *List = Form->ListBoxShowEvents;
+    const int Rows = List->viewport()->height() / 16;
+    // More strips than fit, so that the scroll range is in play; the first three are in view.
+    const QString Before = QString("GYR").repeated(Rows / 3 + 1);
+    W.press(Before);
+    const int RangeBefore = List->verticalScrollBar()->maximum();
+    QVERIFY(RangeBefore > 0);
+
+    refuse(refused);
     W.press(colour);
     RefuseAllocation = nullptr;
 
     QCOMPARE(W.Log.Messages, QStringList{"Out of memory."});
-    QCOMPARE(Form->Recorder()->Count(), 3 + inRecorder);
-    QCOMPARE(Form->ListBoxShowEvents->Items.Count(), 3 + inList);
-    QVERIFY(Form->PanelPaint->Color() != clBtnFace);
+    QCOMPARE(colourOf(Form->PanelPaint->Color()), colour[0].toLatin1());
+    QCOMPARE(W.recordedColours(), Before);
+    QCOMPARE(W.stripColours(), Before);
+    QCOMPARE(List->verticalScrollBar()->maximum(), RangeBefore);
 
-    // The window goes on working: presses record, and every strip and key is handled or reported.
+    // The next press lands behind the others, in both, and each strip replays its own colour.
     W.press("G");
-    QCOMPARE(Form->Recorder()->Count(), 4 + inRecorder);
-    QCOMPARE(Form->ListBoxShowEvents->Items.Count(), 4 + inList);
-    for (int Row = 0; Row < 6; ++Row)
-        QTest::mouseClick(Form->ListBoxShowEvents->viewport(), Qt::LeftButton, {},
-                          QPoint(20, Row * 16 + 8));
-    for (int I = 0; I < 6; ++I)
-        QTest::keyClick(Form->ListBoxShowEvents, Qt::Key_Delete);
-    QTest::mouseClick(Form->BtnClearEvents, Qt::LeftButton);
-    QCOMPARE(Form->Recorder()->Count(), 0);
-    QCOMPARE(Form->ListBoxShowEvents->Items.Count(), 0);
-    for (const QString &Message : std::as_const(W.Log.Messages))
-        QVERIFY2(Message == "Out of memory." || Message == "EventList Error."
-                     || Message.startsWith("List index out of bounds"),
-                 qPrintable(Message));
+    QCOMPARE(W.recordedColours(), Before + "G");
+    QCOMPARE(W.stripColours(), Before + "G");
+    for (int Row = 0; Row < 3; ++Row) {
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(10, Row * 16 + 8));
+        QCOMPARE(Form->Current(), Row);
+        QCOMPARE(colourOf(Form->PanelPaint->Color()), Before[Row].toLatin1());
+        const QColor Shown = W.stripPixel(Row, 10);
+        QCOMPARE(colourOf(TColor(Shown.red() | Shown.green() << 8 | Shown.blue() << 16)),
+                 Before[Row].toLatin1());
+    }
+    // Delete removes the current press from both, with nothing left to report.
+    QTest::keyClick(List, Qt::Key_Delete);
+    QTest::keyClick(List, Qt::Key_Delete);
+    QCOMPARE(W.recordedColours(), Before.left(2) + Before.mid(4) + "G");
+    QCOMPARE(W.stripColours(), W.recordedColours());
+    QCOMPARE(Form->Current(), 2);
+    QCOMPARE(W.Log.Messages.size(), 1);
+}
+
+void tst_Faults::failedCreationEndsTheProgram_data()
+{
+    QTest::addColumn<TAllocation>("refused");
+    QTest::addColumn<int>("nth");
+    QTest::addRow("no memory for the recorder") << TAllocation::Recorder << 1;
+    QTest::addRow("no memory for the first brush") << TAllocation::Brush << 1;
+    QTest::addRow("no memory for the last brush") << TAllocation::Brush << 3;
+}
+
+void tst_Faults::failedCreationEndsTheProgram()
+{
+    QFETCH(TAllocation, refused);
+    QFETCH(int, nth);
+    // A program's own application object, started afresh; the test's comes back afterwards.
+    TApplication *const Saved = Application;
+    bool LoopRan = false;
+    {
+        TApplication Program;
+        ReportLog Log;
+        TFrmHueloop *Form = nullptr;
+        refuse(refused, nth);
+        Program.CreateForm(Form);
+        RefuseAllocation = nullptr;
+
+        QCOMPARE(Log.Messages, QStringList{"Out of memory."});
+        QCOMPARE(Form, nullptr);
+        QCOMPARE(Program.MainForm(), nullptr);
+        QCOMPARE(Program.ExitCode(), 1);
+        // Run shows nothing and returns at once; should it start the loop, the timer ends it.
+        QTimer Deadline;
+        Deadline.setSingleShot(true);
+        connect(&Deadline, &QTimer::timeout, [&LoopRan] {
+            LoopRan = true;
+            QCoreApplication::quit();
+        });
+        Deadline.start(2000);
+        Program.Run();
+        QCOMPARE(Program.ExitCode(), 1);
+        const QWidgetList Windows = QApplication::topLevelWidgets();
+        for (QWidget *Window : Windows)
+            QVERIFY2(!Window->isVisible() && !qobject_cast<TFrmHueloop *>(Window),
+                     qPrintable(Window->objectName()));
+        QCOMPARE(Log.Messages.size(), 1);
+    }
+    Application = Saved;
+    QVERIFY(!LoopRan);
 }
 
 void tst_Faults::failingDrawIsReportedAfterThePaint()

@@ -2,10 +2,15 @@
 #include "WindowFixture.h"
 
 #include "platform/Dispatch.h"
+#include "platform/Memory.h"
 
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 
+#include <optional>
 #include <random>
 
 namespace {
@@ -13,7 +18,20 @@ namespace {
 // What a user can do, with its argument (a colour, a row, a key, a sender).
 struct Step
 {
-    enum Kind { Press, ForeignCall, ClickRow, Key, DeleteKey, Clear, Play, Tick } What;
+    enum Kind {
+        Press,
+        ForeignCall,
+        ClickRow,
+        DoubleClickRow,
+        Wheel,
+        Key,
+        DeleteKey,
+        Clear,
+        Play,
+        Tick,
+        FailedPress,
+        Resize
+    } What;
     int Arg = 0;
     int Arg2 = 0;
 };
@@ -21,6 +39,29 @@ struct Step
 const char Colours[] = {'G', 'Y', 'R'};
 const Qt::Key NavigationKeys[] = {Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,
                                   Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+const Qt::KeyboardModifiers DeleteModifiers[] = {Qt::NoModifier, Qt::ShiftModifier,
+                                                 Qt::ControlModifier, Qt::AltModifier};
+const char *const DeleteModifierNames[] = {"", "Shift+", "Ctrl+", "Alt+"};
+// The steps of a press that can be refused memory, and how the report names them.
+const TAllocation PressSteps[] = {TAllocation::RecorderRoom, TAllocation::EventItem,
+                                  TAllocation::ListEntry, TAllocation::ListScrollBar,
+                                  TAllocation::ListPaintArea};
+const char *const PressStepNames[] = {"recorder room", "event", "list entry", "scroll range",
+                                      "paint area"};
+// Window heights a resize step picks from: the list's page of rows changes with them.
+const int Heights[] = {120, 234, 400, 60};
+
+TAllocation RefusedStep = TAllocation::EventItem;
+bool Refused = false;
+
+// Refuses the first request of the chosen step, and that one only.
+bool refuseOnce(TAllocation Step)
+{
+    if (Refused || Step != RefusedStep)
+        return false;
+    Refused = true;
+    return true;
+}
 
 QString describe(const Step &S)
 {
@@ -31,16 +72,26 @@ QString describe(const Step &S)
         return QString("call %1 with sender #%2").arg(Colours[S.Arg]).arg(S.Arg2);
     case Step::ClickRow:
         return QString("click view row %1").arg(S.Arg);
+    case Step::DoubleClickRow:
+        return QString("double-click view row %1").arg(S.Arg);
+    case Step::Wheel:
+        return QString("wheel %1").arg(S.Arg2 % 2 ? "down" : "up");
     case Step::Key:
         return QString("key %1").arg(QKeySequence(NavigationKeys[S.Arg]).toString());
     case Step::DeleteKey:
-        return "key Delete";
+        return QString("key %1Delete").arg(DeleteModifierNames[S.Arg2]);
     case Step::Clear:
         return "Clear Events";
     case Step::Play:
         return "Play Events";
     case Step::Tick:
         return "tick";
+    case Step::FailedPress:
+        return QString("press %1 with no memory for the %2")
+            .arg(Colours[S.Arg])
+            .arg(PressStepNames[S.Arg2 % 5]);
+    case Step::Resize:
+        return QString("resize to height %1").arg(Heights[S.Arg2]);
     }
     return QString();
 }
@@ -85,8 +136,17 @@ struct Model
             Panel = Colours[S.Arg];
             break;
         case Step::ClickRow:
+        case Step::DoubleClickRow: // the second press selects the same row again
             if (TopIndex + S.Arg < count())
                 select(TopIndex + S.Arg);
+            break;
+        case Step::Wheel:
+        case Step::Resize:
+            break; // only what is in view changes
+        case Step::FailedPress:
+            // All or nothing: the panel shows the colour, the press is reported and not recorded.
+            Panel = Colours[S.Arg];
+            ++Reports;
             break;
         case Step::Key: {
             if (count() == 0)
@@ -150,6 +210,40 @@ char colourOf(TColor Colour)
     return Colour == clLime ? 'G' : Colour == clYellow ? 'Y' : Colour == clRed ? 'R' : '-';
 }
 
+// Counts the timer's ticks on their way to the window's handler, wherever they come from.
+class TTickCounter : public TObject
+{
+public:
+    void Tick(TObject *Sender)
+    {
+        ++Ticks;
+        Handler(Sender);
+    }
+    TNotifyEvent Handler;
+    int Ticks = 0;
+};
+
+// Closes every error box soon after it opens, keeping its message: the modal loop runs (and the
+// timer ticks) for a while first, as it does while a person reads the box.
+class TBoxCloser : public QObject
+{
+public:
+    TBoxCloser()
+    {
+        connect(&FTimer, &QTimer::timeout, this, [this] {
+            if (auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                Messages << Box->text();
+                Box->done(QMessageBox::Ok);
+            }
+        });
+        FTimer.start(15);
+    }
+    QStringList Messages;
+
+private:
+    QTimer FTimer;
+};
+
 } // namespace
 
 class tst_Model : public QObject
@@ -157,22 +251,29 @@ class tst_Model : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { RefuseAllocation = nullptr; }
     void randomUseMatchesTheModel();
+    void randomUseWithRealErrorBoxes();
 
 private:
+    // Count random steps from Seed, run on a fresh window; on a difference, shrinks the steps
+    // to a shortest failing sequence and fails with it.
+    void check(int Count, quint32 Seed, bool Faults);
     // Runs Steps on a fresh window; the index of the first step after which window and model
     // differ (with what differs in Why), or -1.
     int run(const QList<Step> &Steps, QString *Why = nullptr);
-    static QString difference(const WindowFixture &W, const Model &M);
+    static QString difference(const WindowFixture &W, const Model &M, int Reports);
+    // With real error boxes, closed after a while, and the timer ticking every few milliseconds.
+    bool FRealBoxes = false;
+    int TicksBehindBoxes = 0;
     TApplication App;
 };
 
-QString tst_Model::difference(const WindowFixture &W, const Model &M)
+QString tst_Model::difference(const WindowFixture &W, const Model &M, int Reports)
 {
     TFrmHueloop *Form = W.Form;
     const QString Events = W.recordedColours();
     const QString Strips = W.stripColours();
-    const int Reports = int(W.Log.Messages.size());
     QStringList Out;
     if (Events != M.Events)
         Out << QString("recorded %1, expected %2").arg(Events, M.Events);
@@ -199,28 +300,61 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
 {
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
-    // Ticks come from the steps alone, never from the clock.
-    Form->TimerPlayBack->SetInterval(24 * 3600 * 1000);
+    std::optional<TBoxCloser> Boxes;
+    if (FRealBoxes) {
+        Application->OnException = TExceptionEvent();
+        Boxes.emplace();
+    }
+    // Ticks come from the steps alone, except behind an open error box.
+    Form->TimerPlayBack->SetInterval(FRealBoxes ? 2 : 24 * 3600 * 1000);
+    TTickCounter Ticks;
+    Ticks.Handler = Form->TimerPlayBack->OnTimer;
+    Form->TimerPlayBack->OnTimer = TNotifyEvent(&Ticks, &TTickCounter::Tick);
     TListBox *List = Form->ListBoxShowEvents;
     TObject *const Senders[] = {Form->TimerPlayBack, List, nullptr, Form->BtnPlayEvents};
-    const int PageRows = std::max(1, List->viewport()->height() / 16 - 1);
     Model M;
+    TicksBehindBoxes = 0;
     for (int I = 0; I < Steps.size(); ++I) {
         const Step &S = Steps[I];
         const int TopIndex = List->TopIndex();
+        const int PageRows = std::max(1, List->viewport()->height() / 16 - 1);
+        const int TicksBefore = Ticks.Ticks;
         TButton *Buttons[] = {Form->BtnGreen, Form->BtnYellow, Form->BtnRed};
+        const QPoint Row(10, S.Arg * 16 + 8);
         switch (S.What) {
         case Step::Press:
             QTest::mouseClick(Buttons[S.Arg], Qt::LeftButton);
             break;
+        case Step::FailedPress:
+            RefusedStep = PressSteps[S.Arg2 % 5];
+            Refused = false;
+            RefuseAllocation = refuseOnce;
+            QTest::mouseClick(Buttons[S.Arg], Qt::LeftButton);
+            RefuseAllocation = nullptr;
+            break;
         case Step::ForeignCall: {
             TButton *Button = Buttons[S.Arg];
-            TObject *Sender = Senders[S.Arg2];
+            TObject *Sender = Senders[S.Arg2 % 4];
             dispatchNotification(Sender, [&] { Button->OnClick(Sender); });
             break;
         }
         case Step::ClickRow:
-            QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(10, S.Arg * 16 + 8));
+            QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, Row);
+            break;
+        case Step::DoubleClickRow:
+            QTest::mouseDClick(List->viewport(), Qt::LeftButton, {}, Row);
+            break;
+        case Step::Wheel: {
+            const QPoint Pos(10, 10);
+            QWheelEvent Wheel(Pos, List->viewport()->mapToGlobal(Pos), QPoint(),
+                              QPoint(0, S.Arg2 % 2 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(List->viewport(), &Wheel);
+            break;
+        }
+        case Step::Resize:
+            Form->resize(Form->width(), Heights[S.Arg2 % 4]);
+            QCoreApplication::processEvents();
             break;
         case Step::Key:
             List->setFocus();
@@ -228,7 +362,7 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
             break;
         case Step::DeleteKey:
             List->setFocus();
-            QTest::keyClick(List, Qt::Key_Delete);
+            QTest::keyClick(List, Qt::Key_Delete, DeleteModifiers[S.Arg2 % 4]);
             break;
         case Step::Clear:
             QTest::mouseClick(Form->BtnClearEvents, Qt::LeftButton);
@@ -239,46 +373,56 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
         case Step::Tick:
             if (!Form->TimerPlayBack->Enabled())
                 break; // the timer ticks only while it is on
+            --TicksBehindBoxes; // this one is the step's own
             dispatchNotification(Form->TimerPlayBack,
                                  [&] { Form->TimerPlayBack->OnTimer(Form->TimerPlayBack); });
             break;
         }
-        if (S.What != Step::Tick || M.TimerOn)
+        // The step first, then every tick that came while it ran (behind an error box, after
+        // whatever the failed handler had changed).
+        if (S.What != Step::Tick)
             M.apply(S, TopIndex, PageRows);
-        const QString Diff = difference(W, M);
+        for (int T = TicksBefore; T < Ticks.Ticks; ++T)
+            M.apply(Step{Step::Tick}, TopIndex, PageRows);
+        TicksBehindBoxes += Ticks.Ticks - TicksBefore;
+        const int Reports = int(Boxes ? Boxes->Messages.size() : W.Log.Messages.size());
+        const QString Diff = difference(W, M, Reports);
         if (!Diff.isEmpty()) {
             if (Why)
                 *Why = Diff;
             return I;
         }
     }
+    if (Boxes)
+        qInfo("%d error boxes shown and closed, %d ticks behind them", int(Boxes->Messages.size()),
+              TicksBehindBoxes);
     return -1;
 }
 
-void tst_Model::randomUseMatchesTheModel()
+void tst_Model::check(int Count, quint32 Seed, bool Faults)
 {
-    const int Count = qEnvironmentVariableIsSet("HUELOOP_MODEL_STEPS")
-        ? qEnvironmentVariableIntValue("HUELOOP_MODEL_STEPS")
-        : 10000;
-    const quint32 Seed = qEnvironmentVariableIsSet("HUELOOP_MODEL_SEED")
-        ? quint32(qEnvironmentVariableIntValue("HUELOOP_MODEL_SEED"))
-        : 20261215u;
     std::mt19937 Random(Seed);
     auto pick = [&Random](int Below) { return int(Random() % unsigned(Below)); };
     QList<Step> Steps;
     Steps.reserve(Count);
     for (int I = 0; I < Count; ++I) {
         const int Roll = pick(100);
-        Step S{Roll < 30       ? Step::Press
-                   : Roll < 37 ? Step::ForeignCall
-                   : Roll < 52 ? Step::ClickRow
-                   : Roll < 64 ? Step::Key
-                   : Roll < 73 ? Step::DeleteKey
-                   : Roll < 74 ? Step::Clear // rare, so the list often outgrows its view
-                   : Roll < 79 ? Step::Play
-                               : Step::Tick};
-        S.Arg = S.What == Step::ClickRow ? pick(10) : S.What == Step::Key ? pick(6) : pick(3);
-        S.Arg2 = pick(4);
+        Step S{Roll < 26       ? Step::Press
+                   : Roll < 31 ? Step::ForeignCall
+                   : Roll < 43 ? Step::ClickRow
+                   : Roll < 46 ? Step::DoubleClickRow
+                   : Roll < 50 ? Step::Wheel
+                   : Roll < 61 ? Step::Key
+                   : Roll < 70 ? Step::DeleteKey
+                   : Roll < 71 ? Step::Clear // rare, so the list often outgrows its view
+                   : Roll < 76 ? Step::Play
+                   : Roll < 92 ? Step::Tick
+                   : Roll < 97 ? (Faults ? Step::FailedPress : Step::Press)
+                               : Step::Resize};
+        S.Arg = S.What == Step::ClickRow || S.What == Step::DoubleClickRow ? pick(26)
+            : S.What == Step::Key                                          ? pick(6)
+                                                                           : pick(3);
+        S.Arg2 = pick(20);
         Steps << S;
     }
 
@@ -288,8 +432,8 @@ void tst_Model::randomUseMatchesTheModel()
     const int Failed = run(Steps, &Why);
     const double Seconds = double(Clock.nsecsElapsed()) / 1e9;
     if (Failed < 0) {
-        qInfo("seed %u: %d steps in %.1f s, %.0f steps per second", Seed, Count, Seconds,
-              Count / Seconds);
+        qInfo("seed %u%s: %d steps in %.1f s, %.0f steps per second", Seed,
+              Faults ? ", with faults" : "", Count, Seconds, Count / Seconds);
         return;
     }
 
@@ -319,6 +463,43 @@ void tst_Model::randomUseMatchesTheModel()
                          .arg(Why)
                          .arg(Shortest.size())
                          .arg(Lines.join(", "), Last)));
+}
+
+namespace {
+
+quint32 seed()
+{
+    return qEnvironmentVariableIsSet("HUELOOP_MODEL_SEED")
+        ? quint32(qEnvironmentVariableIntValue("HUELOOP_MODEL_SEED"))
+        : 20261215u;
+}
+
+// Memory refused at random steps, unless HUELOOP_MODEL_FAULTS is 0.
+bool faults()
+{
+    return !qEnvironmentVariableIsSet("HUELOOP_MODEL_FAULTS")
+        || qEnvironmentVariableIntValue("HUELOOP_MODEL_FAULTS") != 0;
+}
+
+} // namespace
+
+void tst_Model::randomUseMatchesTheModel()
+{
+    const int Count = qEnvironmentVariableIsSet("HUELOOP_MODEL_STEPS")
+        ? qEnvironmentVariableIntValue("HUELOOP_MODEL_STEPS")
+        : 10000;
+    FRealBoxes = false;
+    check(Count, seed(), faults());
+}
+
+void tst_Model::randomUseWithRealErrorBoxes()
+{
+    // Each box stays open for a few ticks of playback, so fewer steps than the fast run.
+    FRealBoxes = true;
+    check(400, seed() + 1, faults());
+    FRealBoxes = false;
+    // The run is only worth its name if playback went on behind some of the boxes.
+    QVERIFY(TicksBehindBoxes > 0);
 }
 
 QTEST_MAIN(tst_Model)

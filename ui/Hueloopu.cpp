@@ -31,7 +31,13 @@ void TFrmHueloop::BtnGreenClick(TObject *Sender)
     if (Sender != BtnGreen)
         return;
     RecordClick(BtnGreen);
-    AppendStrip(FGreenBrush);
+    try {
+        AppendStrip(FGreenBrush);
+    } catch (...) {
+        // A press is recorded whole or not at all: no event without its strip.
+        DropNewestEvent();
+        throw;
+    }
     AnnounceRecorded();
 }
 
@@ -42,7 +48,13 @@ void TFrmHueloop::BtnYellowClick(TObject *Sender)
     if (Sender != BtnYellow)
         return;
     AppendStrip(FYellowBrush);
-    RecordClick(BtnYellow);
+    try {
+        RecordClick(BtnYellow);
+    } catch (...) {
+        // A press is recorded whole or not at all: no strip without its event.
+        DropNewestStrip();
+        throw;
+    }
     AnnounceRecorded();
 }
 
@@ -53,7 +65,13 @@ void TFrmHueloop::BtnRedClick(TObject *Sender)
     if (Sender != BtnRed)
         return;
     AppendStrip(FRedBrush);
-    RecordClick(BtnRed);
+    try {
+        RecordClick(BtnRed);
+    } catch (...) {
+        // A press is recorded whole or not at all: no strip without its event.
+        DropNewestStrip();
+        throw;
+    }
     AnnounceRecorded();
 }
 
@@ -90,6 +108,16 @@ void TFrmHueloop::AnnounceRecorded()
 {
     const int Index = ListBoxShowEvents->Items.Count() - 1;
     Announce(QStringLiteral("%1, recorded as event %2").arg(ColourOf(Index)).arg(Index + 1));
+}
+
+void TFrmHueloop::DropNewestEvent()
+{
+    FRecorder->Delete(FRecorder->Count() - 1);
+}
+
+void TFrmHueloop::DropNewestStrip()
+{
+    ListBoxShowEvents->Items.Delete(ListBoxShowEvents->Items.Count() - 1);
 }
 
 // ---- the event list

@@ -58,6 +58,9 @@ private:
     // The caption of the button whose colour strip Index shows; empty for none.
     QString ColourOf(int Index) const;
     void AnnounceRecorded();
+    // Take back the half of a press that got through when the other half failed.
+    void DropNewestEvent();
+    void DropNewestStrip();
 
     TDEventRecorder *FRecorder = nullptr;
     std::int32_t FCurrent = 0;
