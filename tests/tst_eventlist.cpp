@@ -28,6 +28,7 @@ private slots:
     void stripsAndFrame();
     void newStripShowsAtOnce();
     void stripsBeyondTheViewAreNotScrolledTo();
+    void scrolledListShowsAndReplaysTheStripsInView();
     void entryWithoutBrushStaysUndrawn();
     void clickOnStripReplaysIt_data();
     void clickOnStripReplaysIt();
@@ -101,6 +102,26 @@ void tst_EventList::stripsBeyondTheViewAreNotScrolledTo()
     QCOMPARE(W.Form->ListBoxShowEvents->TopIndex(), 0);
     QCOMPARE(W.stripPixel(8), Lime); // nine whole strips fit
     QTRY_VERIFY(W.Form->ListBoxShowEvents->verticalScrollBar()->isVisible());
+}
+
+void tst_EventList::scrolledListShowsAndReplaysTheStripsInView()
+{
+    WindowFixture W;
+    const QString Presses = "GYRGYRGYRGYRGY"; // more than the nine that fit
+    W.press(Presses);
+    // End in the list selects the last strip and scrolls it into view.
+    W.focusList();
+    TListBox *List = W.Form->ListBoxShowEvents;
+    QTest::keyClick(List, Qt::Key_End);
+    const int Top = List->TopIndex();
+    QVERIFY(Top > 0);
+    for (int I = Top; I < Presses.size(); ++I)
+        QCOMPARE(W.stripPixel(I, 10), colourOf(Presses[I]));
+    // A click lands on the strip shown under the pointer.
+    W.clickStrip(Top + 1);
+    QCOMPARE(W.Form->Current(), Top + 1);
+    QCOMPARE(toQColor(W.Form->PanelPaint->Color()), colourOf(Presses[Top + 1]));
+    QCOMPARE(W.stripPixel(Top + 1, 21, 0), Black);
 }
 
 void tst_EventList::entryWithoutBrushStaysUndrawn()
