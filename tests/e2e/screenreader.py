@@ -82,10 +82,14 @@ class ScreenReader:
         env["DBUS_SESSION_BUS_ADDRESS"] = self.session.start_session_bus(env)
         self.env = env
 
-        self.session.spawn(["orca", "-u", prefs, "--debug-file", self.log_path], env=env,
-                           log="orca")
-        self.wait_log(lambda text: "Screen reader on" in text
-                      or "EVENT MANAGER: Activated" in text, "Orca to start", 30)
+        orca = self.session.spawn(["orca", "-u", prefs, "--debug-file", self.log_path],
+                                  env=env, log="orca")
+        try:
+            self.wait_log(lambda text: "Screen reader on" in text
+                          or "EVENT MANAGER: Activated" in text, "Orca to start", 30)
+        except Failure as failure:
+            # Orca refuses to start while another Orca of the same user runs, and says so.
+            raise Failure(f"{failure}; Orca said: {self.session.log(orca)[-1000:]}") from None
 
         # Qt's accessibility bridge talks a lot; what it said is shown only on a failure.
         self.session.spawn([self.session.binary], log="hueloop",
