@@ -2,7 +2,9 @@
 a real window manager (openbox), with real input (xdotool, through XTEST) at a human pace, and
 with pixels read back from the X server. Nothing here reaches into the program.
 
-Every wait has a deadline, and whatever a session starts is stopped when it ends, pass or fail:
+This is the one place that starts the servers the real-client tests need: Xvfb, openbox, and a
+private D-Bus session with the accessibility bus on it. Every wait has a deadline, and whatever a
+session starts is stopped when it ends, pass or fail:
 
     with Session(binary) as s:
         s.start_hueloop()
@@ -53,6 +55,10 @@ class Timeout(AssertionError):
     pass
 
 
+class EndedAtStart(RuntimeError):
+    pass
+
+
 def wait_until(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.01):
     """Polls predicate until it returns something true, which is returned; fails at the deadline."""
     deadline = time.monotonic() + timeout
@@ -63,6 +69,21 @@ def wait_until(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.01):
         if time.monotonic() > deadline:
             raise Timeout(f"gave up after {timeout:g} s waiting for {what}")
         time.sleep(interval)
+
+
+def read_line(fd, what, timeout=DEFAULT_TIMEOUT):
+    """One line from a pipe, as a server prints its display number or address on it."""
+    deadline = time.monotonic() + timeout
+    data = b""
+    while not data.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise Timeout(f"no {what} within {timeout:g} s")
+        chunk = os.read(fd, 256)
+        if not chunk:
+            raise EndedAtStart(f"{what}: the pipe closed before a line came")
+        data += chunk
+    return data.decode().strip()
 
 
 def strip_centre(index, x=None):
@@ -102,6 +123,7 @@ class Session:
         self.x = None
         self.hueloop = None
         self.wid = None
+        self.bus_address = None
         self._scale = 1.0
         self._processes = []
 
@@ -137,7 +159,7 @@ class Session:
             shutil.rmtree(self.scratch, ignore_errors=True)
             self.scratch = None
 
-    def spawn(self, argv, env=None, log=None):
+    def spawn(self, argv, env=None, log=None, pass_fds=()):
         """Starts a program in a process group of its own, logged into the scratch folder; it is
         stopped when the session ends."""
         log = log or os.path.basename(argv[0])
@@ -145,12 +167,29 @@ class Session:
         try:
             proc = subprocess.Popen(argv, env=env if env is not None else self.env(),
                                     stdin=subprocess.DEVNULL, stdout=out, stderr=out,
-                                    start_new_session=True)
+                                    pass_fds=pass_fds, start_new_session=True)
         finally:
             out.close()
         proc.log_path = os.path.join(self.scratch, log + ".log")
         self._processes.append(proc)
         return proc
+
+    def spawn_printing(self, argv, what, env=None, log=None):
+        """Starts a server that prints one line (its display number, its address) on the pipe
+        that "{fd}" in argv names; returns the server and that line."""
+        read_end, write_end = os.pipe()
+        try:
+            proc = self.spawn([a.replace("{fd}", str(write_end)) for a in argv], env=env,
+                              log=log, pass_fds=(write_end,))
+        finally:
+            os.close(write_end)
+        try:
+            return proc, read_line(read_end, what)
+        except EndedAtStart as ended:
+            self._stop(proc)
+            raise EndedAtStart(f"{ended}; it said:\n{self.log(proc)}") from None
+        finally:
+            os.close(read_end)
 
     @staticmethod
     def _stop(proc):
@@ -179,6 +218,8 @@ class Session:
         if self.display:
             env["DISPLAY"] = self.display
             env["QT_QPA_PLATFORM"] = "xcb"
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         env["HOME"] = self.scratch
         env["XDG_CONFIG_HOME"] = os.path.join(self.scratch, "config")
         env["XDG_CACHE_HOME"] = os.path.join(self.scratch, "cache")
@@ -187,42 +228,48 @@ class Session:
 
     # ---- servers
 
-    def _start_x(self):
-        # Xvfb picks a free display number and writes it down this pipe.
-        read_end, write_end = os.pipe()
-        try:
-            proc = self.spawn_x(write_end)
-        finally:
-            os.close(write_end)
-        try:
-            number = b""
-            deadline = time.monotonic() + DEFAULT_TIMEOUT
-            while not number.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([read_end], [], [], left)[0]:
-                    raise Timeout("Xvfb did not say which display it took")
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    raise RuntimeError("Xvfb ended at start:\n" + self.log(proc))
-                number += chunk
-        finally:
-            os.close(read_end)
-        self.display = ":" + number.decode().strip()
-        self.x = xdisplay.Display(self.display)
+    def _start_x(self, attempts=3):
+        """Xvfb picks a free display number and writes it down a pipe. Another server may take
+        the same number meanwhile; then this one ends or never takes a client, and a new one is
+        started."""
+        for _ in range(attempts):
+            try:
+                xvfb, number = self.spawn_printing(
+                    ["Xvfb", "-displayfd", "{fd}", "-screen", "0", self.screen, "-nolisten", "tcp",
+                     "-noreset"], "display number from Xvfb", log="Xvfb")
+            except EndedAtStart:
+                continue
+            self.x = self._connect(":" + number, xvfb)
+            if self.x is not None:
+                self.display = ":" + number
+                return
+            self._stop(xvfb)
+        raise RuntimeError(f"no X server took a client in {attempts} tries:\n"
+                           + self.log(self._processes[-1]))
 
-    def spawn_x(self, fd):
-        log = open(os.path.join(self.scratch, "Xvfb.log"), "ab")
-        try:
-            proc = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(fd), "-screen", "0", self.screen, "-nolisten", "tcp",
-                 "-noreset"],
-                stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(fd,),
-                start_new_session=True)
-        finally:
-            log.close()
-        proc.log_path = os.path.join(self.scratch, "Xvfb.log")
-        self._processes.append(proc)
-        return proc
+    @staticmethod
+    def _connect(display, xvfb, timeout=DEFAULT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and xvfb.poll() is None:
+            try:
+                return xdisplay.Display(display)
+            except (xerror.DisplayError, ConnectionError, OSError):
+                time.sleep(0.1)
+        return None
+
+    def start_session_bus(self, env=None):
+        """A private D-Bus session with the accessibility bus (AT-SPI) launched on it, as a
+        desktop gives screen readers and the toolkits' accessibility bridges. Returns the session
+        bus's address, which env() passes on from then on."""
+        env = dict(env if env is not None else self.env())
+        _, address = self.spawn_printing(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"],
+            "address from dbus-daemon", env=env, log="dbus-daemon")
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
+                   log="at-spi-bus-launcher")
+        self.bus_address = address
+        return address
 
     def _start_window_manager(self):
         self.spawn(["openbox", "--sm-disable"], log="openbox")

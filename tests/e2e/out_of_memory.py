@@ -11,10 +11,11 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 
-from Xlib import X, Xatom, display, protocol
+from Xlib import X, protocol
+
+from harness import Session
 
 HUELOOP = sys.argv[1] if len(sys.argv) > 1 else "build/hueloop"
 MARGIN_KIB = int(sys.argv[2]) if len(sys.argv) > 2 else 128
@@ -103,161 +104,118 @@ def click(window, at):
 
 def main():
     global ENV
-    with tempfile.TemporaryDirectory() as scratch:
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                 "800x600x24", "-nolisten", "tcp"], pass_fds=[write_fd],
-                                stderr=open(os.path.join(scratch, "xvfb.log"), "w"))
-        os.close(write_fd)
-        program = None
-        try:
-            # Read up to the end of the line, and keep the pipe open: the server may write the
-            # number and its newline apart, and ends if the second write finds no reader.
-            number = b""
-            while not number.endswith(b"\n"):
-                chunk = os.read(read_fd, 16)
-                if not chunk:
-                    break
-                number += chunk
-            number = number.decode().strip()
-            if not number:
-                fail("Xvfb did not start")
-            ENV = dict(os.environ, DISPLAY=":" + number, HOME=scratch,
-                       XDG_RUNTIME_DIR=scratch, QT_QPA_PLATFORM="xcb")
-            ENV.pop("WAYLAND_DISPLAY", None)
-            def connect():
-                try:
-                    return display.Display(":" + number)
-                except Exception:
-                    return None
+    with Session(HUELOOP, screen="800x600x24") as session:
+        ENV = session.env(XDG_RUNTIME_DIR=session.scratch)
+        dpy = session.x
+        program = session.spawn([HUELOOP], env=ENV, log="hueloop")
+        main_window = wait_for("the window", lambda: find_window(dpy, "Hueloop"))
+        wait_for("the first paint", lambda: pixel(main_window, PARK) != (0, 0, 0))
+        xdotool("mousemove", "--window", main_window.id, *PARK)
 
-            dpy = connect()
-            if dpy is None:
-                time.sleep(0.5)
-                dpy = connect()
-            if dpy is None:
-                fail(f"no X server on :{number}: " + open(os.path.join(scratch, "xvfb.log")).read()[-800:])
-            if xvfb.poll() is not None:
-                fail("Xvfb ended: " + open(os.path.join(scratch, "xvfb.log")).read()[-500:])
-            log = open(os.path.join(scratch, "stderr"), "w+")
-            program = subprocess.Popen([HUELOOP], env=ENV, stderr=log)
-            main_window = wait_for("the window", lambda: find_window(dpy, "Hueloop"))
-            wait_for("the first paint", lambda: pixel(main_window, PARK) != (0, 0, 0))
-            xdotool("mousemove", "--window", main_window.id, *PARK)
+        # Nine strips in view, of every colour.
+        shown = "GYRGYRGYR"
+        for colour in shown:
+            click(main_window, BUTTONS[colour])
+        time.sleep(0.2)
+        for i, colour in enumerate(shown):
+            got = pixel(main_window, (STRIP_X, 16 * i + 8))
+            if got != COLOURS[colour]:
+                fail(f"strip {i} shows {got} before the fault")
 
-            # Nine strips in view, of every colour.
-            shown = "GYRGYRGYR"
-            for colour in shown:
-                click(main_window, BUTTONS[colour])
-            time.sleep(0.2)
-            for i, colour in enumerate(shown):
-                got = pixel(main_window, (STRIP_X, 16 * i + 8))
-                if got != COLOURS[colour]:
-                    fail(f"strip {i} shows {got} before the fault")
+        # Settle first: the toolkit's threads take their own memory areas once input flows,
+        # and that is part of what the program uses once started.
+        xdotool("mousemove", "--window", main_window.id, *GREEN)
+        xdotool("click", "--repeat", 300, "--delay", 1, "1")
+        time.sleep(0.5)
+        used = address_space_kib(program.pid)
+        limit = (used + MARGIN_KIB) * 1024
+        subprocess.run(["prlimit", f"--pid={program.pid}", f"--as={limit}:{limit}"],
+                       check=True, timeout=10)
+        print(f"address space {used} KiB once started; capped at {used + MARGIN_KIB} KiB")
+        if os.environ.get("OOM_GDB"):
+            # To find out where a crash comes from: a backtrace of every thread into a file.
+            subprocess.Popen(["gdb", "-p", str(program.pid), "-batch", "-ex",
+                              "continue", "-ex", "thread apply all bt 25"],
+                             stdout=open(os.environ["OOM_GDB"], "w"),
+                             stderr=subprocess.STDOUT)
+            time.sleep(3)
 
-            # Settle first: the toolkit's threads take their own memory areas once input flows,
-            # and that is part of what the program uses once started.
-            xdotool("mousemove", "--window", main_window.id, *GREEN)
-            xdotool("click", "--repeat", 300, "--delay", 1, "1")
-            time.sleep(0.5)
-            used = address_space_kib(program.pid)
-            limit = (used + MARGIN_KIB) * 1024
-            subprocess.run(["prlimit", f"--pid={program.pid}", f"--as={limit}:{limit}"],
-                           check=True, timeout=10)
-            print(f"address space {used} KiB once started; capped at {used + MARGIN_KIB} KiB")
-            if os.environ.get("OOM_GDB"):
-                # To find out where a crash comes from: a backtrace of every thread into a file.
-                subprocess.Popen(["gdb", "-p", str(program.pid), "-batch", "-ex",
-                                  "continue", "-ex", "thread apply all bt 25"],
-                                 stdout=open(os.environ["OOM_GDB"], "w"),
-                                 stderr=subprocess.STDOUT)
-                time.sleep(3)
-
-            # Green, by real clicks, until the report shows.
-            xdotool("mousemove", "--window", main_window.id, *GREEN)
-            presses = 0
-            box = None
-            while box is None:
-                if time.monotonic() > DEADLINE:
-                    fail(f"no report after {presses} presses")
-                xdotool("click", "--repeat", 200, "--delay", 1, "1")
-                presses += 200
-                if program.poll() is not None:
-                    log.seek(0)
-                    fail(f"hueloop ended with status {program.returncode} after about "
-                         f"{presses} presses; it said:\n{log.read()[-3000:]}")
+        # Green, by real clicks, until the report shows.
+        xdotool("mousemove", "--window", main_window.id, *GREEN)
+        presses = 0
+        box = None
+        while box is None:
+            if time.monotonic() > DEADLINE:
+                fail(f"no report after {presses} presses")
+            xdotool("click", "--repeat", 200, "--delay", 1, "1")
+            presses += 200
+            if program.poll() is not None:
+                fail(f"hueloop ended with status {program.returncode} after about "
+                     f"{presses} presses; it said:\n{session.log(program)[-3000:]}")
+            time.sleep(0.05)
+            if os.environ.get("OOM_DEBUG"):
+                print(presses, address_space_kib(program.pid), flush=True)
+            box = find_window(dpy, "hueloop")
+        print(f"memory refused after about {presses} presses")
+        # Presses already on their way when the box opened are refused and reported too,
+        # until memory is found again: close reports until no more come.
+        reports = 0
+        quiet_since = time.monotonic()
+        while time.monotonic() - quiet_since < 1.0:
+            if time.monotonic() > DEADLINE:
+                fail("reports keep coming")
+            box = find_window(dpy, "hueloop")
+            if box is None:
                 time.sleep(0.05)
-                if os.environ.get("OOM_DEBUG"):
-                    print(presses, address_space_kib(program.pid), flush=True)
-                box = find_window(dpy, "hueloop")
-            print(f"memory refused after about {presses} presses")
-            # Presses already on their way when the box opened are refused and reported too,
-            # until memory is found again: close reports until no more come.
-            reports = 0
+                continue
+            reports += 1
+            close_window(dpy, box)
+            wait_for("the report to close", lambda: find_window(dpy, "hueloop") is None)
             quiet_since = time.monotonic()
-            while time.monotonic() - quiet_since < 1.0:
-                if time.monotonic() > DEADLINE:
-                    fail("reports keep coming")
-                box = find_window(dpy, "hueloop")
-                if box is None:
-                    time.sleep(0.05)
-                    continue
-                reports += 1
-                close_window(dpy, box)
-                wait_for("the report to close", lambda: find_window(dpy, "hueloop") is None)
-                quiet_since = time.monotonic()
-            print(f"{reports} reports")
-            xdotool("mousemove", "--window", main_window.id, *PARK)
-            time.sleep(0.3)
+        print(f"{reports} reports")
+        xdotool("mousemove", "--window", main_window.id, *PARK)
+        time.sleep(0.3)
 
-            # Every strip shown before is still there and replays its own colour.
-            for i, colour in enumerate(shown):
-                click(main_window, (STRIP_X, 16 * i + 8))
-                if not wait_for_value(lambda: pixel(main_window, PANEL) == COLOURS[colour], 5):
-                    fail(f"strip {i} did not replay {colour}: the panel shows "
-                         f"{pixel(main_window, PANEL)}, reports open: "
-                         f"{find_window(dpy, 'hueloop') is not None}, running: "
-                         f"{program.poll() is None}")
-                got = pixel(main_window, (STRIP_X - 10, 16 * i + 8))
-                if got != COLOURS[colour]:
-                    fail(f"strip {i} shows {got} after the fault")
-            # The newest strip has its event: End selects and replays it without a report.
-            click(main_window, (STRIP_X, 8))
-            xdotool("key", "--window", main_window.id, "End")
-            wait_for("the last strip to replay green",
-                     lambda: pixel(main_window, PANEL) == COLOURS["G"], 5)
-            time.sleep(0.3)
-            if find_window(dpy, "hueloop"):
-                fail("the last strip has no event behind it")
+        # Every strip shown before is still there and replays its own colour.
+        for i, colour in enumerate(shown):
+            click(main_window, (STRIP_X, 16 * i + 8))
+            if not wait_for_value(lambda: pixel(main_window, PANEL) == COLOURS[colour], 5):
+                fail(f"strip {i} did not replay {colour}: the panel shows "
+                     f"{pixel(main_window, PANEL)}, reports open: "
+                     f"{find_window(dpy, 'hueloop') is not None}, running: "
+                     f"{program.poll() is None}")
+            got = pixel(main_window, (STRIP_X - 10, 16 * i + 8))
+            if got != COLOURS[colour]:
+                fail(f"strip {i} shows {got} after the fault")
+        # The newest strip has its event: End selects and replays it without a report.
+        click(main_window, (STRIP_X, 8))
+        xdotool("key", "--window", main_window.id, "End")
+        wait_for("the last strip to replay green",
+                 lambda: pixel(main_window, PANEL) == COLOURS["G"], 5)
+        time.sleep(0.3)
+        if find_window(dpy, "hueloop"):
+            fail("the last strip has no event behind it")
 
-            # Still capped: Clear Events makes room, and presses record again.
-            click(main_window, CLEAR)
-            for colour in "YRY":
-                click(main_window, BUTTONS[colour])
-            xdotool("mousemove", "--window", main_window.id, *PARK)
-            time.sleep(0.3)
-            if find_window(dpy, "hueloop"):
-                fail("presses after Clear Events were refused")
-            for i, colour in enumerate("YRY"):
-                wait_for(f"strip {i} after Clear Events",
-                         lambda: pixel(main_window, (STRIP_X, 16 * i + 8)) == COLOURS[colour], 5)
+        # Still capped: Clear Events makes room, and presses record again.
+        click(main_window, CLEAR)
+        for colour in "YRY":
+            click(main_window, BUTTONS[colour])
+        xdotool("mousemove", "--window", main_window.id, *PARK)
+        time.sleep(0.3)
+        if find_window(dpy, "hueloop"):
+            fail("presses after Clear Events were refused")
+        for i, colour in enumerate("YRY"):
+            wait_for(f"strip {i} after Clear Events",
+                     lambda: pixel(main_window, (STRIP_X, 16 * i + 8)) == COLOURS[colour], 5)
 
-            close_window(dpy, main_window)
-            try:
-                status = program.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                fail("the window did not close")
-            if status != 0:
-                log.seek(0)
-                fail(f"closed with status {status}:\n{log.read()[-3000:]}")
-            print("report shown, window answered, strips intact, Clear made room, status 0")
-        finally:
-            if program and program.poll() is None:
-                program.kill()
-                program.wait(timeout=10)
-            xvfb.terminate()
-            xvfb.wait(timeout=10)
-            os.close(read_fd)
+        close_window(dpy, main_window)
+        try:
+            status = program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            fail("the window did not close")
+        if status != 0:
+            fail(f"closed with status {status}:\n{session.log(program)[-3000:]}")
+        print("report shown, window answered, strips intact, Clear made room, status 0")
 
 
 if __name__ == "__main__":

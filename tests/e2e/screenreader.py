@@ -11,12 +11,11 @@ Usage: screenreader.py PATH/TO/hueloop
 
 import os
 import re
-import select
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
+
+from harness import Session, Timeout
 
 # Each step: the keys pressed, then what Orca must say before the next step (regular
 # expressions, matched in order against what it says after those keys).
@@ -45,37 +44,20 @@ class Failure(Exception):
     pass
 
 
-class Session:
-    def __init__(self, binary):
-        self.binary = os.path.abspath(binary)
-        self.scratch = tempfile.mkdtemp(prefix="hueloop-screenreader-")
-        self.processes = []
-        self.log_path = os.path.join(self.scratch, "orca.log")
+class ScreenReader:
+    """Orca with settings of its own, on the session's X server, private session bus and
+    accessibility bus, and the program it listens to."""
+
+    def __init__(self, session):
+        self.session = session
+        self.log_path = os.path.join(session.scratch, "orca-debug.log")
         self.log_offset = 0
         self.env = None
-        self.app_log = None
-
-    def start(self, args, env=None, **kw):
-        process = subprocess.Popen(args, env=env or self.env, **kw)
-        self.processes.append(process)
-        return process
-
-    def read_line(self, fd, what, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        data = b""
-        while not data.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([fd], [], [], left)[0]:
-                raise Failure(f"no {what} within {timeout:.0f} s")
-            chunk = os.read(fd, 256)
-            if not chunk:
-                raise Failure(f"{what}: closed before a line came")
-            data += chunk
-        return data.decode().strip()
 
     def setup(self):
-        home = os.path.join(self.scratch, "home")
-        prefs = os.path.join(self.scratch, "orca-prefs")
+        scratch = self.session.scratch
+        home = os.path.join(scratch, "home")
+        prefs = os.path.join(scratch, "orca-prefs")
         for d in (home, prefs):
             os.makedirs(d)
         # Lets the log be read while Orca runs: its debug file is block-buffered otherwise.
@@ -84,66 +66,39 @@ class Session:
                     "if debug.debugFile:\n"
                     "    debug.debugFile.reconfigure(line_buffering=True)\n")
 
-        display = self.start_x_server()
-
         env = {
             "PATH": "/usr/bin:/bin:/usr/sbin:/sbin",
-            "DISPLAY": display,
+            "DISPLAY": self.session.display,
             "HOME": home,
             "XDG_CONFIG_HOME": os.path.join(home, ".config"),
             "XDG_DATA_HOME": os.path.join(home, ".local/share"),
             "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "XDG_RUNTIME_DIR": self.scratch,
+            "XDG_RUNTIME_DIR": scratch,
             "GSETTINGS_BACKEND": "memory",
             "SPEECHD_CMD": "/bin/false",
             "LANG": "C.UTF-8",
             "NO_AT_BRIDGE": "0",
         }
-        read_fd, write_fd = os.pipe()
-        self.start(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                    f"--print-address={write_fd}"], env=env, pass_fds=(write_fd,),
-                   stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        env["DBUS_SESSION_BUS_ADDRESS"] = self.read_line(read_fd, "address from dbus-daemon")
-        os.close(read_fd)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.session.start_session_bus(env)
         self.env = env
 
-        self.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                   stderr=subprocess.DEVNULL)
-        self.start(["orca", "-u", prefs, "--debug-file", self.log_path],
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.wait_log(lambda text: "Screen reader on" in text
-                      or "EVENT MANAGER: Activated" in text, "Orca to start", 30)
+        orca = self.session.spawn(["orca", "-u", prefs, "--debug-file", self.log_path],
+                                  env=env, log="orca")
+        try:
+            self.wait_log(lambda text: "Screen reader on" in text
+                          or "EVENT MANAGER: Activated" in text, "Orca to start", 30)
+        except Failure as failure:
+            # Orca refuses to start while another Orca of the same user runs, and says so.
+            raise Failure(f"{failure}; Orca said: {self.session.log(orca)[-1000:]}") from None
 
-        app_env = dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         # Qt's accessibility bridge talks a lot; what it said is shown only on a failure.
-        self.app_log = open(os.path.join(self.scratch, "hueloop.log"), "w")
-        self.start([self.binary], env=app_env, stdout=self.app_log, stderr=subprocess.STDOUT)
+        self.session.spawn([self.session.binary], log="hueloop",
+                           env=dict(env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
         wid = self.xdotool("search", "--sync", "--name", "^Hueloop$").split()[0]
         self.xdotool("windowfocus", "--sync", wid)
         # The pointer rests on the window's empty bottom-right corner: no tooltip, no hover.
         self.xdotool("mousemove", "--window", wid, "290", "203")
         return wid
-
-    def start_x_server(self):
-        """An X server of its own; tried again when another one took the same number."""
-        from Xlib import display as xdisplay, error as xerror
-        for _ in range(3):
-            read_fd, write_fd = os.pipe()
-            xvfb = self.start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                               "800x600x24", "-nolisten", "tcp"], env=os.environ.copy(),
-                              pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-            os.close(write_fd)
-            display = ":" + self.read_line(read_fd, "display number from Xvfb")
-            os.close(read_fd)
-            deadline = time.monotonic() + 10
-            while time.monotonic() < deadline and xvfb.poll() is None:
-                try:
-                    xdisplay.Display(display).close()
-                    return display
-                except (xerror.DisplayError, ConnectionError, OSError):
-                    time.sleep(0.1)
-        raise Failure("no X server took a client")
 
     def xdotool(self, *args):
         try:
@@ -176,23 +131,10 @@ class Session:
 
     def app_output(self):
         try:
-            with open(os.path.join(self.scratch, "hueloop.log"), errors="replace") as f:
+            with open(os.path.join(self.session.scratch, "hueloop.log"), errors="replace") as f:
                 return f.read()[-3000:]
         except FileNotFoundError:
             return ""
-
-    def stop(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-        if self.app_log:
-            self.app_log.close()
-        shutil.rmtree(self.scratch, ignore_errors=True)
 
 
 def expect_in_order(session, step, patterns):
@@ -233,27 +175,30 @@ def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    session = Session(sys.argv[1])
     started = time.monotonic()
     try:
-        wid = session.setup()
-        session.log_offset = len(session.log_text())
-        for step, keys, patterns in STEPS:
-            session.xdotool("windowfocus", "--sync", wid)
-            for key in keys:
-                session.xdotool("key", "--window", wid, "--delay", "60", key)
-                time.sleep(0.15)
-            lines = expect_in_order(session, step, patterns)
-            print(f"{step}:")
-            for line in lines:
-                print(f"    SPEECH OUTPUT: '{line}'")
-        check_panel_described(session.log_text())
-    except Failure as failure:
+        with Session(os.path.abspath(sys.argv[1]), screen="800x600x24") as servers:
+            session = ScreenReader(servers)
+            try:
+                wid = session.setup()
+                session.log_offset = len(session.log_text())
+                for step, keys, patterns in STEPS:
+                    session.xdotool("windowfocus", "--sync", wid)
+                    for key in keys:
+                        session.xdotool("key", "--window", wid, "--delay", "60", key)
+                        time.sleep(0.15)
+                    lines = expect_in_order(session, step, patterns)
+                    print(f"{step}:")
+                    for line in lines:
+                        print(f"    SPEECH OUTPUT: '{line}'")
+                check_panel_described(session.log_text())
+            except (Failure, Timeout, RuntimeError) as failure:
+                print(f"FAIL: {failure}", file=sys.stderr)
+                print(f"hueloop's output:\n{session.app_output()}", file=sys.stderr)
+                return 1
+    except (Timeout, RuntimeError) as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
-        print(f"hueloop's output:\n{session.app_output()}", file=sys.stderr)
         return 1
-    finally:
-        session.stop()
     print(f"passed in {time.monotonic() - started:.1f} s")
     return 0
 
