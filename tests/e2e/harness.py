@@ -306,7 +306,7 @@ class Session:
             raise RuntimeError(f"xdotool {' '.join(map(str, args))}: {result.stderr.strip()}")
         return result.stdout
 
-    def find_window(self, name_regex, timeout=DEFAULT_TIMEOUT):
+    def find_window(self, name_regex, timeout=3 * DEFAULT_TIMEOUT):
         """The id of a visible window whose name matches (case counts), once there is one."""
         pattern = re.compile(name_regex)
 

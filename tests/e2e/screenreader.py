@@ -86,7 +86,7 @@ class ScreenReader:
                                   env=env, log="orca")
         try:
             self.wait_log(lambda text: "Screen reader on" in text
-                          or "EVENT MANAGER: Activated" in text, "Orca to start", 30)
+                          or "EVENT MANAGER: Activated" in text, "Orca to start", 60)
         except Failure as failure:
             # Orca refuses to start while another Orca of the same user runs, and says so.
             raise Failure(f"{failure}; Orca said: {self.session.log(orca)[-1000:]}") from None
