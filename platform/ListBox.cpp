@@ -109,11 +109,6 @@ TListBox::TListBox(QWidget *Parent) : QAbstractScrollArea(Parent), TWinControl(t
     verticalScrollBar()->setSingleStep(1);
     // Every pixel is painted by paintEvent; nothing needs erasing first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    static const bool AccessibleInstalled = [] {
-        QAccessible::installFactory(&TListBoxAccessible::factory);
-        return true;
-    }();
-    Q_UNUSED(AccessibleInstalled);
 }
 
 TListBox::~TListBox()

@@ -159,10 +159,3 @@ void TListBoxAccessible::namesChanged()
         QAccessible::updateAccessibility(&Event);
     }
 }
-
-QAccessibleInterface *TListBoxAccessible::factory(const QString &, QObject *Object)
-{
-    if (auto *List = qobject_cast<TListBox *>(Object))
-        return new TListBoxAccessible(List);
-    return nullptr;
-}

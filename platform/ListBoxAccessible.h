@@ -29,8 +29,6 @@ public:
     // The list is being destroyed; this interface goes with it a little later.
     void listGone();
 
-    static QAccessibleInterface *factory(const QString &ClassName, QObject *Object);
-
 private:
     TListBox *FList;
     mutable QHash<int, QAccessible::Id> FEntries;
