@@ -1,7 +1,6 @@
 #include "ListBox.h"
 
 #include "Dispatch.h"
-#include "ListBoxAccessible.h"
 #include "Memory.h"
 
 #include <QAccessible>
@@ -113,8 +112,7 @@ TListBox::TListBox(QWidget *Parent) : QAbstractScrollArea(Parent), TWinControl(t
 
 TListBox::~TListBox()
 {
-    if (FAccessible)
-        FAccessible->listGone();
+    emit listGone();
 }
 
 QString TListBox::ItemText(int Index)
@@ -142,8 +140,8 @@ bool TListBox::viewportEvent(QEvent *Event)
 
 void TListBox::ItemTextsChanged()
 {
-    if (FAccessible && QAccessible::isActive())
-        FAccessible->namesChanged();
+    if (QAccessible::isActive())
+        emit itemNamesMayHaveChanged();
 }
 
 void TListBox::notifyFocus(int Index)
@@ -273,8 +271,7 @@ void TListBox::entryWithdrawn(int Index) noexcept
 
 void TListBox::entryRemoved(int Index)
 {
-    if (FAccessible)
-        FAccessible->forgetEntries();
+    emit entriesMoved();
     if (FItemIndex == Index)
         FItemIndex = -1;
     else if (FItemIndex > Index)
@@ -297,8 +294,7 @@ void TListBox::entryRemoved(int Index)
 
 void TListBox::entriesCleared()
 {
-    if (FAccessible)
-        FAccessible->forgetEntries();
+    emit entriesMoved();
     FItemIndex = -1;
     FCaret = 0;
     updateScrollBar();

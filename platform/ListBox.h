@@ -25,8 +25,6 @@ using TDrawItemEvent = TMethod<TWinControl *, int, const TRect &, TOwnerDrawStat
 // Words for entry Index, for a screen reader and the entry's tooltip, where nothing is drawn.
 using TItemTextEvent = TMethod<TObject *, int, QString &>;
 
-class TListBoxAccessible;
-
 // A list box's entries: a text and an attached object each. The objects are only referred to;
 // whoever attached them owns them.
 class TListBoxStrings
@@ -96,6 +94,15 @@ public:
     TKeyEvent OnKeyDown;
     TItemTextEvent OnGetItemText;
 
+signals:
+    // For what a screen reader sees of the list, which the list itself does not know.
+    // Entries moved or went: whatever was said of an entry by its position no longer fits.
+    void entriesMoved();
+    // What OnGetItemText says may have changed; sent only while a screen reader looks.
+    void itemNamesMayHaveChanged();
+    // The list is being destroyed; nothing may ask it anything from now on.
+    void listGone();
+
 protected:
     void paintEvent(QPaintEvent *Event) override;
     void mousePressEvent(QMouseEvent *Event) override;
@@ -109,7 +116,6 @@ protected:
 
 private:
     friend class TListBoxStrings;
-    friend class TListBoxAccessible;
 
     void entryAdded(int Index);
     // Undoes what entryAdded did for an entry that is taken back.
@@ -137,5 +143,4 @@ private:
     bool FFocusTold = false; // a screen reader was told of an entry since the focus came
     QRegion FPending; // invalidated here, not yet painted
     std::optional<Exception> FDrawFailure;
-    TListBoxAccessible *FAccessible = nullptr; // only while a screen reader looks
 };

@@ -66,14 +66,19 @@ private:
 TListBoxAccessible::TListBoxAccessible(TListBox *List)
     : QAccessibleWidget(List, QAccessible::List), FList(List)
 {
-    List->FAccessible = this;
+    FConnections = {
+        QObject::connect(List, &TListBox::entriesMoved, List, [this] { forgetEntries(); }),
+        QObject::connect(List, &TListBox::itemNamesMayHaveChanged, List,
+                         [this] { namesChanged(); }),
+        QObject::connect(List, &TListBox::listGone, List, [this] { listGone(); }),
+    };
 }
 
 TListBoxAccessible::~TListBoxAccessible()
 {
     forgetEntries();
-    if (FList)
-        FList->FAccessible = nullptr;
+    for (const QMetaObject::Connection &Connection : std::as_const(FConnections))
+        QObject::disconnect(Connection);
 }
 
 bool TListBoxAccessible::isValid() const
