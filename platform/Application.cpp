@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "Form.h"
 #include "Memory.h"
 
@@ -104,6 +105,15 @@ void releaseStartMessages()
     }
 }
 
+// Reports go to whichever application object is the program's at the time.
+void reportToApplication(TObject *Sender, const Exception &E)
+{
+    if (Application)
+        Application->HandleException(Sender, E);
+    else
+        std::fprintf(stderr, "%s\n", E.Message().c_str());
+}
+
 } // namespace
 
 TApplication::TApplication()
@@ -115,6 +125,8 @@ TApplication::TApplication()
         releaseStartMessages();
     }
     Application = this;
+    FPreviousReporter = setExceptionReporter(reportToApplication);
+    installAccessibleFactories();
     MemoryReserve::install();
 }
 
@@ -126,6 +138,7 @@ TApplication::~TApplication()
         Application = nullptr;
         MemoryReserve::uninstall();
     }
+    setExceptionReporter(FPreviousReporter);
 }
 
 void TApplication::adoptMainForm(TForm *Form)
@@ -186,18 +199,4 @@ QString messageWithFullStop(const QString &Message)
     if (!Message.isEmpty() && Message.back().unicode() > u'.')
         return Message + u'.';
     return Message;
-}
-
-void reportException(TObject *Sender, const Exception &E) noexcept
-{
-    try {
-        if (Application)
-            Application->HandleException(Sender, E);
-        else
-            std::fprintf(stderr, "%s\n", E.Message().c_str());
-    } catch (...) {
-        // The report itself failed (no memory for the box): the message on stderr is all that
-        // is left, and the loop must still go on.
-        std::fprintf(stderr, "%s\n", E.Message().c_str());
-    }
 }

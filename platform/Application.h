@@ -61,6 +61,7 @@ private:
     char *FArgv[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> FOwnApplication;
     TForm *FMainForm = nullptr;
+    TExceptionReporter FPreviousReporter = nullptr;
     bool FTerminated = false;
     int FExitCode = 0;
 };

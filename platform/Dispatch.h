@@ -7,7 +7,13 @@
 #include <utility>
 
 // Every handler the platform calls goes through here, so that no exception reaches the loop.
+// The report goes to the reporter installed, or with none to stderr.
 void reportException(TObject *Sender, const Exception &E) noexcept;
+
+// Where reports go: the application installs its own, so that no control needs to know it.
+using TExceptionReporter = void (*)(TObject *Sender, const Exception &E);
+// Installs Value (null for none) and returns the reporter it replaces.
+TExceptionReporter setExceptionReporter(TExceptionReporter Value) noexcept;
 
 // Runs Call; whatever escapes it is handed to Report as an Exception. Running out of memory
 // becomes EOutOfMemory, any other exception an Exception with the same message.

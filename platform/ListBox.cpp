@@ -1,7 +1,6 @@
 #include "ListBox.h"
 
 #include "Dispatch.h"
-#include "ListBoxAccessible.h"
 #include "Memory.h"
 
 #include <QAccessible>
@@ -9,13 +8,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
 
 namespace {
 
@@ -30,76 +26,6 @@ int clampedOffset(std::int64_t Y)
 
 } // namespace
 
-// ---- entries
-
-void TListBoxStrings::checkIndex(int Index) const
-{
-    if (Index < 0 || Index >= Count())
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-}
-
-int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
-{
-    checkAllocation(TAllocation::ListEntry);
-    if (!Text.isEmpty() && FTexts.empty())
-        FTexts.resize(FObjects.size());
-    if (!FTexts.empty()) {
-        FTexts.push_back(Text);
-        try {
-            FObjects.push_back(Object);
-        } catch (...) {
-            FTexts.pop_back();
-            throw;
-        }
-    } else {
-        FObjects.push_back(Object);
-    }
-    const int Index = Count() - 1;
-    try {
-        FOwner->entryAdded(Index);
-    } catch (...) {
-        // All or nothing: an entry whose scroll range or painting could not follow is taken
-        // back, so the caller can tell for sure that it is not there.
-        FObjects.pop_back();
-        if (!FTexts.empty())
-            FTexts.pop_back();
-        FOwner->entryWithdrawn(Index);
-        throw;
-    }
-    return Index;
-}
-
-QString TListBoxStrings::Strings(int Index) const
-{
-    checkIndex(Index);
-    return FTexts.empty() ? QString() : FTexts[static_cast<std::size_t>(Index)];
-}
-
-TObject *TListBoxStrings::Objects(int Index) const
-{
-    checkIndex(Index);
-    return FObjects[static_cast<std::size_t>(Index)];
-}
-
-void TListBoxStrings::Delete(int Index)
-{
-    checkIndex(Index);
-    FObjects.erase(FObjects.begin() + Index);
-    if (!FTexts.empty())
-        FTexts.erase(FTexts.begin() + Index);
-    FOwner->entryRemoved(Index);
-}
-
-void TListBoxStrings::Clear()
-{
-    // Give the memory back: a million entries are worth returning.
-    std::vector<TObject *>().swap(FObjects);
-    std::vector<QString>().swap(FTexts);
-    FOwner->entriesCleared();
-}
-
-// ---- the control
-
 TListBox::TListBox(QWidget *Parent) : QAbstractScrollArea(Parent), TWinControl(this)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -109,17 +35,11 @@ TListBox::TListBox(QWidget *Parent) : QAbstractScrollArea(Parent), TWinControl(t
     verticalScrollBar()->setSingleStep(1);
     // Every pixel is painted by paintEvent; nothing needs erasing first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    static const bool AccessibleInstalled = [] {
-        QAccessible::installFactory(&TListBoxAccessible::factory);
-        return true;
-    }();
-    Q_UNUSED(AccessibleInstalled);
 }
 
 TListBox::~TListBox()
 {
-    if (FAccessible)
-        FAccessible->listGone();
+    emit listGone();
 }
 
 QString TListBox::ItemText(int Index)
@@ -147,8 +67,8 @@ bool TListBox::viewportEvent(QEvent *Event)
 
 void TListBox::ItemTextsChanged()
 {
-    if (FAccessible && QAccessible::isActive())
-        FAccessible->namesChanged();
+    if (QAccessible::isActive())
+        emit itemNamesMayHaveChanged();
 }
 
 void TListBox::notifyFocus(int Index)
@@ -169,19 +89,6 @@ void TListBox::notifyAccessibility(int Index)
     QAccessibleEvent Selection(this, QAccessible::Selection);
     Selection.setChild(Index);
     QAccessible::updateAccessibility(&Selection);
-}
-
-void TListBox::SetColor(TColor Value)
-{
-    FColor = Value;
-    viewport()->update();
-}
-
-void TListBox::SetItemHeight(int Value)
-{
-    FItemHeight = std::max(1, Value);
-    updateScrollBar();
-    viewport()->update();
 }
 
 void TListBox::SetItemIndex(int Value)
@@ -218,38 +125,6 @@ int TListBox::ItemAtPos(const QPoint &Pos) const
     return Index < Items.Count() ? static_cast<int>(Index) : -1;
 }
 
-void TListBox::Repaint()
-{
-    FPending = QRegion();
-    viewport()->repaint();
-}
-
-void TListBox::Update()
-{
-    if (FPending.isEmpty())
-        return;
-    const QRegion Pending = FPending;
-    FPending = QRegion();
-    viewport()->repaint(Pending);
-}
-
-void TListBox::invalidate(const QRect &Area)
-{
-    const QRect InView = Area & viewport()->rect();
-    if (InView.isEmpty())
-        return; // out of view: nothing to paint, whatever the number of entries
-    FPending += InView;
-    viewport()->update(InView);
-}
-
-void TListBox::invalidateItem(int Index)
-{
-    if (Index < 0)
-        return;
-    const TRect R = ItemRect(Index);
-    invalidate(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top));
-}
-
 void TListBox::entryAdded(int Index)
 {
     checkAllocation(TAllocation::ListScrollBar);
@@ -278,8 +153,7 @@ void TListBox::entryWithdrawn(int Index) noexcept
 
 void TListBox::entryRemoved(int Index)
 {
-    if (FAccessible)
-        FAccessible->forgetEntries();
+    emit entriesMoved();
     if (FItemIndex == Index)
         FItemIndex = -1;
     else if (FItemIndex > Index)
@@ -302,8 +176,7 @@ void TListBox::entryRemoved(int Index)
 
 void TListBox::entriesCleared()
 {
-    if (FAccessible)
-        FAccessible->forgetEntries();
+    emit entriesMoved();
     FItemIndex = -1;
     FCaret = 0;
     updateScrollBar();
@@ -351,11 +224,6 @@ void TListBox::resizeEvent(QResizeEvent *Event)
     updateScrollBar();
 }
 
-void TListBox::scrollContentsBy(int, int)
-{
-    invalidate(viewport()->rect());
-}
-
 void TListBox::focusInEvent(QFocusEvent *Event)
 {
     QAbstractScrollArea::focusInEvent(Event);
@@ -378,60 +246,6 @@ void TListBox::focusOutEvent(QFocusEvent *Event)
 {
     QAbstractScrollArea::focusOutEvent(Event);
     invalidateItem(FCaret);
-}
-
-void TListBox::paintEvent(QPaintEvent *Event)
-{
-    FPending -= Event->region();
-    QPainter Painter(viewport());
-    TCanvas Surface(&Painter);
-    const QRect Area = Event->rect();
-    // Where there is no entry, the list's own colour shows.
-    Painter.fillRect(Area, toQColor(FColor));
-
-    const int First = TopIndex() + std::max(0, Area.top()) / FItemHeight;
-    const int Last = std::min(Items.Count() - 1, TopIndex() + Area.bottom() / FItemHeight);
-    Canvas = &Surface;
-    for (int Index = First; Index <= Last; ++Index) {
-        const TRect Rect = ItemRect(Index);
-        TOwnerDrawState State = 0;
-        if (Index == FItemIndex)
-            State |= odSelected;
-        if (Index == FCaret && hasFocus())
-            State |= odFocused;
-        Surface.Brush.Color = (State & odSelected) ? clHighlight : FColor;
-        if (OnDrawItem) {
-            catchExceptions([&] { OnDrawItem(this, Index, Rect, State); },
-                            [this](const Exception &E) {
-                                if (!FDrawFailure) {
-                                    FDrawFailure.emplace(E);
-                                    // Not from inside a paint: the box would paint over it.
-                                    QMetaObject::invokeMethod(
-                                        this, [this] { reportDrawFailure(); },
-                                        Qt::QueuedConnection);
-                                }
-                            });
-        } else {
-            Surface.FillRect(Rect);
-            Painter.setPen(toQColor((State & odSelected) ? clHighlightText : clWindowText));
-            Painter.drawText(
-                QRect(Rect.Left + 2, Rect.Top, Rect.Right - Rect.Left - 2, Rect.Bottom - Rect.Top),
-                Qt::AlignVCenter | Qt::AlignLeft, Items.Strings(Index));
-        }
-    }
-    Canvas = nullptr;
-    if (hasFocus())
-        Surface.DrawFocusRect(ItemRect(FCaret));
-}
-
-void TListBox::reportDrawFailure()
-{
-    if (!FDrawFailure)
-        return;
-    const Exception E = *FDrawFailure;
-    reportException(this, E);
-    // Only now: while the box was open, the same failure on every repaint is not reported again.
-    FDrawFailure.reset();
 }
 
 void TListBox::mousePressEvent(QMouseEvent *Event)

@@ -4,6 +4,7 @@
 #include "Color.h"
 #include "Control.h"
 #include "Keys.h"
+#include "ListBoxStrings.h"
 #include "Method.h"
 #include "SysUtils.h"
 
@@ -12,9 +13,6 @@
 #include <QString>
 
 #include <optional>
-#include <vector>
-
-class TListBox;
 
 // The entry states an owner-drawing handler is told about.
 using TOwnerDrawState = std::uint8_t;
@@ -24,33 +22,6 @@ inline constexpr TOwnerDrawState odFocused = 0x02;
 using TDrawItemEvent = TMethod<TWinControl *, int, const TRect &, TOwnerDrawState>;
 // Words for entry Index, for a screen reader and the entry's tooltip, where nothing is drawn.
 using TItemTextEvent = TMethod<TObject *, int, QString &>;
-
-class TListBoxAccessible;
-
-// A list box's entries: a text and an attached object each. The objects are only referred to;
-// whoever attached them owns them.
-class TListBoxStrings
-{
-public:
-    explicit TListBoxStrings(TListBox *Owner) : FOwner(Owner) {}
-
-    int Count() const { return static_cast<int>(FObjects.size()); }
-    int Add(const QString &Text) { return AddObject(Text, nullptr); }
-    // Appends without touching the selection and without a click notification.
-    int AddObject(const QString &Text, TObject *Object);
-    QString Strings(int Index) const;
-    TObject *Objects(int Index) const;
-    void Delete(int Index);
-    void Clear();
-
-private:
-    void checkIndex(int Index) const;
-
-    TListBox *FOwner;
-    std::vector<TObject *> FObjects;
-    // Empty for as long as every text is: then an entry costs one pointer.
-    std::vector<QString> FTexts;
-};
 
 // An owner-drawn, single-selection list of entries of one height. Only the rows in view are
 // ever laid out or painted, so its cost does not grow with the number of entries.
@@ -96,6 +67,15 @@ public:
     TKeyEvent OnKeyDown;
     TItemTextEvent OnGetItemText;
 
+signals:
+    // For what a screen reader sees of the list, which the list itself does not know.
+    // Entries moved or went: whatever was said of an entry by its position no longer fits.
+    void entriesMoved();
+    // What OnGetItemText says may have changed; sent only while a screen reader looks.
+    void itemNamesMayHaveChanged();
+    // The list is being destroyed; nothing may ask it anything from now on.
+    void listGone();
+
 protected:
     void paintEvent(QPaintEvent *Event) override;
     void mousePressEvent(QMouseEvent *Event) override;
@@ -109,7 +89,6 @@ protected:
 
 private:
     friend class TListBoxStrings;
-    friend class TListBoxAccessible;
 
     void entryAdded(int Index);
     // Undoes what entryAdded did for an entry that is taken back.
@@ -135,7 +114,8 @@ private:
     int FItemIndex = -1;
     int FCaret = 0; // the entry with the focus mark
     bool FFocusTold = false; // a screen reader was told of an entry since the focus came
-    QRegion FPending; // invalidated here, not yet painted
+    // Invalidated here, not yet painted. Update must paint exactly what is pending in this
+    // control, and the toolkit keeps pending areas per window with no per-control flush.
+    QRegion FPending;
     std::optional<Exception> FDrawFailure;
-    TListBoxAccessible *FAccessible = nullptr; // only while a screen reader looks
 };

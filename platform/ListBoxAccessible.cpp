@@ -66,14 +66,19 @@ private:
 TListBoxAccessible::TListBoxAccessible(TListBox *List)
     : QAccessibleWidget(List, QAccessible::List), FList(List)
 {
-    List->FAccessible = this;
+    FConnections = {
+        QObject::connect(List, &TListBox::entriesMoved, List, [this] { forgetEntries(); }),
+        QObject::connect(List, &TListBox::itemNamesMayHaveChanged, List,
+                         [this] { namesChanged(); }),
+        QObject::connect(List, &TListBox::listGone, List, [this] { listGone(); }),
+    };
 }
 
 TListBoxAccessible::~TListBoxAccessible()
 {
     forgetEntries();
-    if (FList)
-        FList->FAccessible = nullptr;
+    for (const QMetaObject::Connection &Connection : std::as_const(FConnections))
+        QObject::disconnect(Connection);
 }
 
 bool TListBoxAccessible::isValid() const
@@ -158,11 +163,4 @@ void TListBoxAccessible::namesChanged()
         Event.setChild(Index);
         QAccessible::updateAccessibility(&Event);
     }
-}
-
-QAccessibleInterface *TListBoxAccessible::factory(const QString &, QObject *Object)
-{
-    if (auto *List = qobject_cast<TListBox *>(Object))
-        return new TListBoxAccessible(List);
-    return nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QList>
+#include <QMetaObject>
 
 class TListBox;
 
@@ -22,6 +24,7 @@ public:
 
     QAccessibleInterface *focusChild() const override;
 
+private:
     // Entries moved or went: the entry interfaces handed out so far no longer fit.
     void forgetEntries();
     // Sends a name change for every entry handed out whose name is no longer the one last told.
@@ -29,10 +32,9 @@ public:
     // The list is being destroyed; this interface goes with it a little later.
     void listGone();
 
-    static QAccessibleInterface *factory(const QString &ClassName, QObject *Object);
-
-private:
     TListBox *FList;
+    // What the list tells of its changes; cut when this interface goes first.
+    QList<QMetaObject::Connection> FConnections;
     mutable QHash<int, QAccessible::Id> FEntries;
     // The name each entry handed out had when it was last told.
     mutable QHash<int, QString> FNames;

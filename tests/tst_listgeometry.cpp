@@ -1,4 +1,5 @@
 // Where the list places its rows when their offsets from the view no longer fit in an int.
+#include "platform/Accessibility.h"
 #include "platform/ListBox.h"
 
 #include <QAccessible>
@@ -44,6 +45,8 @@ private:
 
 void tst_ListGeometry::initTestCase()
 {
+    // The list alone, with no application object: what it would install, this test does.
+    installAccessibleFactories();
     List = new TListBox(nullptr);
     List->resize(60, 100);
     List->SetItemHeight(Height);

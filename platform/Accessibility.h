@@ -1,0 +1,6 @@
+#pragma once
+
+// Teaches the toolkit what screen readers see of the platform's own controls: the panel, the
+// list box and the announcer. The application object does it when it starts; whoever uses the
+// controls without one calls it before any control is asked about. Later calls change nothing.
+void installAccessibleFactories();

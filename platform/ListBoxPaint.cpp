@@ -1,0 +1,114 @@
+#include "ListBox.h"
+
+#include "Dispatch.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+// Painting and invalidation: only the rows in view are ever painted, whatever the count.
+
+void TListBox::SetColor(TColor Value)
+{
+    FColor = Value;
+    viewport()->update();
+}
+
+void TListBox::SetItemHeight(int Value)
+{
+    FItemHeight = std::max(1, Value);
+    updateScrollBar();
+    viewport()->update();
+}
+
+void TListBox::Repaint()
+{
+    FPending = QRegion();
+    viewport()->repaint();
+}
+
+void TListBox::Update()
+{
+    if (FPending.isEmpty())
+        return;
+    const QRegion Pending = FPending;
+    FPending = QRegion();
+    viewport()->repaint(Pending);
+}
+
+void TListBox::invalidate(const QRect &Area)
+{
+    const QRect InView = Area & viewport()->rect();
+    if (InView.isEmpty())
+        return; // out of view: nothing to paint, whatever the number of entries
+    FPending += InView;
+    viewport()->update(InView);
+}
+
+void TListBox::invalidateItem(int Index)
+{
+    if (Index < 0)
+        return;
+    const TRect R = ItemRect(Index);
+    invalidate(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top));
+}
+
+void TListBox::scrollContentsBy(int, int)
+{
+    invalidate(viewport()->rect());
+}
+
+void TListBox::paintEvent(QPaintEvent *Event)
+{
+    FPending -= Event->region();
+    QPainter Painter(viewport());
+    TCanvas Surface(&Painter);
+    const QRect Area = Event->rect();
+    // Where there is no entry, the list's own colour shows.
+    Painter.fillRect(Area, toQColor(FColor));
+
+    const int First = TopIndex() + std::max(0, Area.top()) / FItemHeight;
+    const int Last = std::min(Items.Count() - 1, TopIndex() + Area.bottom() / FItemHeight);
+    Canvas = &Surface;
+    for (int Index = First; Index <= Last; ++Index) {
+        const TRect Rect = ItemRect(Index);
+        TOwnerDrawState State = 0;
+        if (Index == FItemIndex)
+            State |= odSelected;
+        if (Index == FCaret && hasFocus())
+            State |= odFocused;
+        Surface.Brush.Color = (State & odSelected) ? clHighlight : FColor;
+        if (OnDrawItem) {
+            catchExceptions([&] { OnDrawItem(this, Index, Rect, State); },
+                            [this](const Exception &E) {
+                                if (!FDrawFailure) {
+                                    FDrawFailure.emplace(E);
+                                    // Not from inside a paint: the box would paint over it.
+                                    QMetaObject::invokeMethod(
+                                        this, [this] { reportDrawFailure(); },
+                                        Qt::QueuedConnection);
+                                }
+                            });
+        } else {
+            Surface.FillRect(Rect);
+            Painter.setPen(toQColor((State & odSelected) ? clHighlightText : clWindowText));
+            Painter.drawText(
+                QRect(Rect.Left + 2, Rect.Top, Rect.Right - Rect.Left - 2, Rect.Bottom - Rect.Top),
+                Qt::AlignVCenter | Qt::AlignLeft, Items.Strings(Index));
+        }
+    }
+    Canvas = nullptr;
+    if (hasFocus())
+        Surface.DrawFocusRect(ItemRect(FCaret));
+}
+
+void TListBox::reportDrawFailure()
+{
+    if (!FDrawFailure)
+        return;
+    const Exception E = *FDrawFailure;
+    reportException(this, E);
+    // Only now: while the box was open, the same failure on every repaint is not reported again.
+    FDrawFailure.reset();
+}
