@@ -29,7 +29,12 @@ struct HeldMessage
     QByteArray Category;
     QString Text;
 };
-QList<HeldMessage> StartMessages;
+// Made on first use, not at load time, as the toolkit's own statics are.
+QList<HeldMessage> &startMessages()
+{
+    static QList<HeldMessage> Messages;
+    return Messages;
+}
 QtMessageHandler PassOn = nullptr;
 
 QString envValue(const char *Name)
@@ -43,7 +48,7 @@ QString startFailure(const QString &Fatal)
     bool Missing = false;
     static const QRegularExpression PluginName(
         QStringLiteral("Could not (find|load) the Qt platform plugin \"([^\"]*)\""));
-    for (const HeldMessage &M : StartMessages) {
+    for (const HeldMessage &M : startMessages()) {
         const QRegularExpressionMatch Match = PluginName.match(M.Text);
         if (Match.hasMatch()) {
             Missing = Match.captured(1) == u"find";
@@ -51,7 +56,7 @@ QString startFailure(const QString &Fatal)
         }
     }
     auto said = [](const char *Text) {
-        for (const HeldMessage &M : StartMessages)
+        for (const HeldMessage &M : startMessages())
             if (M.Text.contains(QLatin1String(Text)))
                 return true;
         return false;
@@ -74,7 +79,7 @@ QString startFailure(const QString &Fatal)
                               "none listens there")
             .arg(Name.isEmpty() ? QStringLiteral("wayland-0") : Name);
     }
-    QString Said = StartMessages.isEmpty() ? Fatal : StartMessages.front().Text;
+    QString Said = startMessages().isEmpty() ? Fatal : startMessages().front().Text;
     Said = Said.section(u'\n', 0, 0);
     return Platform.isEmpty()
         ? QStringLiteral("no display could be opened: %1").arg(Said)
@@ -89,14 +94,14 @@ void holdStartMessage(QtMsgType Type, const QMessageLogContext &Context, const Q
         // Not exit(): the toolkit is half made, and nothing of the program's exists yet.
         std::_Exit(1);
     }
-    StartMessages.append({Type, QByteArray(Context.category ? Context.category : ""), Text});
+    startMessages().append({Type, QByteArray(Context.category ? Context.category : ""), Text});
 }
 
 // Starting went on: what was held back is said after all, as it would have been.
 void releaseStartMessages()
 {
     qInstallMessageHandler(PassOn);
-    for (const HeldMessage &M : std::exchange(StartMessages, {})) {
+    for (const HeldMessage &M : std::exchange(startMessages(), {})) {
         const QMessageLogContext Context(nullptr, 0, nullptr, M.Category.constData());
         if (PassOn)
             PassOn(M.Type, Context, M.Text);

@@ -15,7 +15,6 @@ struct Run
 {
     QColor Colour;
     int Length;
-    friend bool operator==(const Run &, const Run &) = default;
 };
 
 QString describe(const QList<Run> &Runs)
