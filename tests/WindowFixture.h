@@ -98,7 +98,7 @@ public:
     {
         for (const QString &Step : Steps.split(u' ', Qt::SkipEmptyParts)) {
             if (Step.startsWith(u"strip"))
-                clickStrip(Step.mid(5).toInt());
+                clickStrip(QStringView(Step).mid(5).toInt());
             else if (Step == u"play") {
                 if (!playToEnd())
                     return false;

@@ -9,8 +9,9 @@
 
 namespace {
 
-// Every event the window sends a screen reader, in order, as one line each.
-QStringList Heard;
+// Every event the window sends a screen reader, in order, as one line each (a test's log: its
+// start-up cost is nothing worth saving).
+QStringList Heard; // clazy:exclude=non-pod-global-static
 
 QString describe(QAccessibleEvent *Event)
 {
