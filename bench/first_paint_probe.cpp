@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Hueloop developers
+//
+// SPDX-License-Identifier: MIT
+
 // Linked into a program beside its own main: once the program's first window has been painted,
 // prints the time (CLOCK_MONOTONIC) and the process's peak resident memory, then ends the
 // process at once, so that neither figure includes anything after that first paint.

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Hueloop developers
+#
+# SPDX-License-Identifier: MIT
+
 """Runs the benchmark programs, takes medians over separate processes and writes the report.
 
 Usage: report.py BUILD_DIR [--runs N] [--starts N] [--out FILE] [--source TEXT]

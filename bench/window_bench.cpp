@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Hueloop developers
+//
+// SPDX-License-Identifier: MIT
+
 // One run of the in-process figures, for hueloop and for the same window in stock Qt side by
 // side: heap per recorded event, a press and a list repaint at 10 and at 1,000,000 events,
 // Delete and Clear Events at 1,000,000, and (hueloop only) the pacing of playback. Prints one

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Hueloop developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Teaches the toolkit what screen readers see of the platform's own controls: the panel, the

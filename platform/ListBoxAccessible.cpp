@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Hueloop developers
+//
+// SPDX-License-Identifier: MIT
+
 #include "ListBoxAccessible.h"
 
 #include "ListBox.h"

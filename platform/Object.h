@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Hueloop developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The root of every class of the program and of every platform component.

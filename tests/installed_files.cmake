@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Hueloop developers
+#
+# SPDX-License-Identifier: MIT
+
 # Everything a desktop looks for after `cmake --install`, each in its standard place.
 set(expected
   bin/hueloop

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Hueloop developers
+//
+// SPDX-License-Identifier: MIT
+
 // What a screen reader is told while the window is used: every change comes as an accessibility
 // event with the words for it, and the accessible tree follows the strips.
 #include "ReportLog.h"

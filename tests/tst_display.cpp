@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Hueloop developers
+//
+// SPDX-License-Identifier: MIT
+
 // The program started where no display can be reached: one line that names the problem, and
 // exit status 1, never the toolkit's abort.
 #include <QFile>

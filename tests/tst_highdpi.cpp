@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Hueloop developers
+//
+// SPDX-License-Identifier: MIT
+
 // Run with QT_SCALE_FACTOR=2: the window doubles, and strips and frame stay crisp.
 // These read fresh paints (grab()), not the screen: what is checked is how a paint draws at
 // twice the pixels, and the offscreen platform hands back only the first logical-size corner of

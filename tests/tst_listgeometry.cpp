@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Hueloop developers
+//
+// SPDX-License-Identifier: MIT
+
 // Where the list places its rows when their offsets from the view no longer fit in an int.
 #include "platform/Accessibility.h"
 #include "platform/ListBox.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Hueloop developers
+//
+// SPDX-License-Identifier: MIT
+
 // Long random use of the real window, step by step against a small model of what it should do.
 #include "WindowFixture.h"
 

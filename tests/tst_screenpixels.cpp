@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Hueloop developers
+//
+// SPDX-License-Identifier: MIT
+
 // What the screen shows, in device pixels, at the scale CTest starts this with (QT_SCALE_FACTOR 1
 // to 3, fractions kept exact), read back from the X server it runs on: bevels, strips, the black
 // frame and the focus mark land on whole device pixels, every line max(1, round(scale)) of them

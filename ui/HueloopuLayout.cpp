@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Hueloop developers
+//
+// SPDX-License-Identifier: MIT
+
 // The window's fixed layout, in pixels as designed for 96 dots per inch.
 #include "Hueloopu.h"
 

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Hueloop developers
+#
+# SPDX-License-Identifier: MIT
+
 """Runs a test program where Qt's accessibility is live, as under a screen reader.
 
 Qt reports accessibility events only while a platform bridge is active, and its offscreen

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Hueloop developers
+#
+# SPDX-License-Identifier: MIT
+
 """Uses the built hueloop as a person does: on a real X server of its own (Xvfb), optionally under
 a real window manager (openbox), with real input (xdotool, through XTEST) at a human pace, and
 with pixels read back from the X server. Nothing here reaches into the program.

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Hueloop developers
+#
+# SPDX-License-Identifier: MIT
+
 """Runs the real hueloop under a real X server with its address space capped a little above
 what it uses once started, presses colours with real input until memory is refused, and checks
 what a person would see: the report, a window that still answers, strips that still replay

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Hueloop developers
+#
+# SPDX-License-Identifier: MIT
+
 """Runs a command on a fresh X server of its own (Xvfb), with Qt's xcb platform, and passes on
 its exit status: for in-process tests that must read back what the X server shows."""
 

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 The Hueloop developers
+#
+# SPDX-License-Identifier: MIT
+
 """A real screen reader follows the window, driven by the keyboard alone.
 
 Starts its own X server, a private D-Bus session, the accessibility bus and Orca with settings

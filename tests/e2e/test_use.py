@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Hueloop developers
+#
+# SPDX-License-Identifier: MIT
+
 """The built hueloop used as a person uses it: real clicks and keys on a real X server, and only
 what the screen shows is looked at.
 

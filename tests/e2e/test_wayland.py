@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Hueloop developers
+#
+# SPDX-License-Identifier: MIT
+
 """The built hueloop on a Wayland compositor (a headless Weston, no XWayland, no X display at
 all): it starts, paints, and a screenshot shows its layout. Weston's headless backend offers no
 input, so nothing is pressed.
