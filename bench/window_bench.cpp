@@ -65,7 +65,8 @@ double percentile95(std::vector<double> Values)
     if (Values.empty())
         return NAN;
     std::sort(Values.begin(), Values.end());
-    return Values[static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(Values.size()))) - 1];
+    return Values[static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(Values.size())))
+                  - 1];
 }
 
 void figure(const char *Side, const char *Name, double Value, const char *Unit)
