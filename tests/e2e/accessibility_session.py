@@ -27,11 +27,7 @@ def main():
         return 2
     try:
         with Session(binary=sys.argv[1], screen="800x600x24") as session:
-            env = dict(os.environ, DISPLAY=session.display, XDG_RUNTIME_DIR=session.scratch,
-                       HOME=session.scratch, GSETTINGS_BACKEND="memory")
-            env["DBUS_SESSION_BUS_ADDRESS"] = session.start_session_bus(env)
-            env["QT_QPA_PLATFORM"] = "xcb"
-            env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            env = session.env(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
             return subprocess.run(sys.argv[1:], env=env, timeout=300).returncode
     except (RuntimeError, Timeout, subprocess.TimeoutExpired) as failure:
         print(f"accessibility session: {failure}", file=sys.stderr)

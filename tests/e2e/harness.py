@@ -7,8 +7,10 @@ a real window manager (openbox), with real input (xdotool, through XTEST) at a h
 with pixels read back from the X server. Nothing here reaches into the program.
 
 This is the one place that starts the servers the real-client tests need: Xvfb, openbox, and a
-private D-Bus session with the accessibility bus on it. Every wait has a deadline, and whatever a
-session starts is stopped when it ends, pass or fail:
+private D-Bus session with the accessibility bus on it. A session inherits none of the caller's
+display, bus or runtime folder: it brings its own, so that a test runs the same on a desktop, in
+a terminal with no session at all, and beside other sessions. Every wait has a deadline, and
+whatever a session starts is stopped when it ends, pass or fail:
 
     with Session(binary) as s:
         s.start_hueloop()
@@ -104,14 +106,13 @@ def default_binary(argv=None):
     return os.environ.get("HUELOOP", os.path.join(here, "..", "..", "build", "hueloop"))
 
 
-def _clean_env():
-    """The caller's environment less anything that would pick a display or a platform."""
-    env = dict(os.environ)
-    for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
-                 "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_SCREEN_SCALE_FACTORS",
-                 "QT_AUTO_SCREEN_SCALE_FACTOR", "XAUTHORITY", "SESSION_MANAGER"):
-        env.pop(name, None)
-    return env
+# What a session brings of its own, and so never takes from the caller's environment.
+SESSION_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER",
+                     "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "XDG_RUNTIME_DIR",
+                     "XDG_SESSION_ID", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP")
+# The caller's choice of platform and scale, which a test sets for itself where it matters.
+PLATFORM_VARIABLES = ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+                      "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR")
 
 
 class Session:
@@ -136,6 +137,11 @@ class Session:
     def __enter__(self):
         try:
             self.scratch = tempfile.mkdtemp(prefix="hueloop-e2e-")
+            # The runtime folder the session bus, the accessibility bus and a compositor use.
+            os.mkdir(self.runtime_dir, 0o700)
+            # Qt asks the session bus for the accessibility bus; without one, libdbus tries to
+            # start a bus by itself, fails, and leaks what it allocated on the way.
+            self.start_session_bus()
             if self.x_server:
                 self._start_x()
             if self.window_manager:
@@ -216,17 +222,29 @@ class Session:
         with open(proc.log_path, "rb") as f:
             return f.read().decode(errors="replace")
 
-    def env(self, **extra):
-        """An environment that reaches this session's X server (if it has one) and no other."""
-        env = _clean_env()
+    @property
+    def runtime_dir(self):
+        return os.path.join(self.scratch, "runtime")
+
+    def env(self, base=None, **extra):
+        """An environment that reaches this session's X server (if it has one), its buses and
+        folders, and no other: base (by default the caller's environment less its platform
+        settings) without any session of its own, then the extra variables."""
+        if base is None:
+            base = {k: v for k, v in os.environ.items() if k not in PLATFORM_VARIABLES}
+        env = {k: v for k, v in base.items() if k not in SESSION_VARIABLES}
         if self.display:
             env["DISPLAY"] = self.display
             env["QT_QPA_PLATFORM"] = "xcb"
         if self.bus_address:
             env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         env["HOME"] = self.scratch
+        env["XDG_RUNTIME_DIR"] = self.runtime_dir
         env["XDG_CONFIG_HOME"] = os.path.join(self.scratch, "config")
         env["XDG_CACHE_HOME"] = os.path.join(self.scratch, "cache")
+        env["XDG_DATA_HOME"] = os.path.join(self.scratch, "data")
+        # Settings that nothing else shares, and none written to disk.
+        env["GSETTINGS_BACKEND"] = "memory"
         env.update(extra)
         return env
 
@@ -261,11 +279,11 @@ class Session:
                 time.sleep(0.1)
         return None
 
-    def start_session_bus(self, env=None):
+    def start_session_bus(self):
         """A private D-Bus session with the accessibility bus (AT-SPI) launched on it, as a
-        desktop gives screen readers and the toolkits' accessibility bridges. Returns the session
-        bus's address, which env() passes on from then on."""
-        env = dict(env if env is not None else self.env())
+        desktop gives screen readers and the toolkits' accessibility bridges. Every session has
+        one from the start; env() passes its address on."""
+        env = self.env()
         _, address = self.spawn_printing(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"],
             "address from dbus-daemon", env=env, log="dbus-daemon")
@@ -273,7 +291,6 @@ class Session:
         self.spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
                    log="at-spi-bus-launcher")
         self.bus_address = address
-        return address
 
     def _start_window_manager(self):
         self.spawn(["openbox", "--sm-disable"], log="openbox")

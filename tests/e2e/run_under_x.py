@@ -15,8 +15,8 @@ if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit("usage: run_under_x.py COMMAND [ARGUMENT...]")
     with Session(binary="") as session:
-        # The caller's own settings (a scale factor, say) stay; only the display is this one.
-        env = dict(os.environ, DISPLAY=session.display, QT_QPA_PLATFORM="xcb")
-        env.pop("WAYLAND_DISPLAY", None)
+        # The caller's own settings (a scale factor, say) stay; the display, the session bus
+        # and the runtime folder are this session's.
+        env = session.env(os.environ)
         result = subprocess.run(sys.argv[1:], env=env, timeout=300)
     sys.exit(result.returncode)

@@ -44,6 +44,19 @@ STEPS = [
 
 STEP_TIMEOUT = 8.0
 
+# Orca asks "pgrep -u UID -x orca" for the Orcas it must not run beside: only those on this
+# session's bus are counted.
+PGREP_THIS_SESSION = """#!/bin/sh
+if [ "$*" = "-u $(id -u) -x orca" ]; then
+    for pid in $(/usr/bin/pgrep "$@"); do
+        tr '\\0' '\\n' <"/proc/$pid/environ" 2>/dev/null \\
+            | grep -qxF "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" && echo "$pid"
+    done
+    exit 0
+fi
+exec /usr/bin/pgrep "$@"
+"""
+
 
 class Failure(Exception):
     pass
@@ -71,20 +84,26 @@ class ScreenReader:
                     "if debug.debugFile:\n"
                     "    debug.debugFile.reconfigure(line_buffering=True)\n")
 
-        env = {
-            "PATH": "/usr/bin:/bin:/usr/sbin:/sbin",
-            "DISPLAY": self.session.display,
+        # Orca refuses to start beside any other Orca of the same user ("Another screen reader
+        # process is already running for this session"), which it finds with pgrep. This
+        # session is the private bus's alone: a pgrep ahead on Orca's PATH answers that question
+        # for this bus only, and passes any other on.
+        tools = os.path.join(scratch, "bin")
+        os.makedirs(tools)
+        with open(os.path.join(tools, "pgrep"), "w") as f:
+            f.write(PGREP_THIS_SESSION)
+        os.chmod(os.path.join(tools, "pgrep"), 0o755)
+
+        env = self.session.env({
+            "PATH": tools + ":/usr/bin:/bin:/usr/sbin:/sbin",
             "HOME": home,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_DATA_HOME": os.path.join(home, ".local/share"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "XDG_RUNTIME_DIR": scratch,
-            "GSETTINGS_BACKEND": "memory",
             "SPEECHD_CMD": "/bin/false",
             "LANG": "C.UTF-8",
             "NO_AT_BRIDGE": "0",
-        }
-        env["DBUS_SESSION_BUS_ADDRESS"] = self.session.start_session_bus(env)
+        })
+        env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"))
         self.env = env
 
         orca = self.session.spawn(["orca", "-u", prefs, "--debug-file", self.log_path],
@@ -93,7 +112,6 @@ class ScreenReader:
             self.wait_log(lambda text: "Screen reader on" in text
                           or "EVENT MANAGER: Activated" in text, "Orca to start", 60)
         except Failure as failure:
-            # Orca refuses to start while another Orca of the same user runs, and says so.
             raise Failure(f"{failure}; Orca said: {self.session.log(orca)[-1000:]}") from None
 
         # Qt's accessibility bridge talks a lot; what it said is shown only on a failure.

@@ -34,7 +34,8 @@ class UseCase(unittest.TestCase):
 
     def tearDown(self):
         if self.s.hueloop is not None and self.s.hueloop.poll() is None:
-            self.assertEqual(self.s.close_window(), 0, "the window closed with status 0")
+            status = self.s.close_window()
+            self.assertEqual(status, 0, "closing the window ended hueloop with that status")
 
     # ---- what a person does
 
@@ -127,7 +128,25 @@ class UseCase(unittest.TestCase):
         self.assertStrips("Y...")
 
 
+class ShowsWhatHueloopSaid(unittest.TextTestResult):
+    """A failed case prints the program's own output: the reason is often there."""
+
+    def _said(self, test):
+        session = getattr(test, "s", None)
+        if session is not None and session.hueloop is not None and session.scratch:
+            self.stream.writeln(f"hueloop said:\n{session.log(session.hueloop)}")
+
+    def addFailure(self, test, err):
+        super().addFailure(test, err)
+        self._said(test)
+
+    def addError(self, test, err):
+        super().addError(test, err)
+        self._said(test)
+
+
 if __name__ == "__main__":
     # The program and the window manager are this script's own arguments, not unittest's.
     options = [a for a in sys.argv[1:] if a not in (BINARY, "--window-manager")]
-    unittest.main(argv=[sys.argv[0]] + options, verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + options, verbosity=2,
+                  testRunner=unittest.TextTestRunner(resultclass=ShowsWhatHueloopSaid))

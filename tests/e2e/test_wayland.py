@@ -53,12 +53,10 @@ def find_layout(width, height, rows):
 class Wayland(unittest.TestCase):
     def test_starts_and_paints_its_layout(self):
         with Session(BINARY, x_server=False) as s:
-            runtime = os.path.join(s.scratch, "runtime")
-            os.mkdir(runtime, 0o700)
+            runtime = s.runtime_dir
             socket = "hueloop-e2e"
-            env = dict(s.env(), XDG_RUNTIME_DIR=runtime)
-            for name in ("DISPLAY", "QT_QPA_PLATFORM"):
-                env.pop(name, None)
+            env = s.env()
+            env.pop("QT_QPA_PLATFORM", None)
             # --debug lets weston-screenshooter in; no --xwayland, so no X at all.
             weston = s.spawn(["weston", "--backend=headless-backend.so", "--use-pixman",
                               "--socket=" + socket, "--width=640", "--height=480", "--idle-time=0",
