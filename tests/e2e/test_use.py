@@ -134,7 +134,7 @@ class ShowsWhatHueloopSaid(unittest.TextTestResult):
     def _said(self, test):
         session = getattr(test, "s", None)
         if session is not None and session.hueloop is not None and session.scratch:
-            self.stream.writeln(f"hueloop said:\n{session.log(session.hueloop)}")
+            self.stream.writeln(f"\nhueloop said:\n{session.log(session.hueloop)}")
 
     def addFailure(self, test, err):
         super().addFailure(test, err)
