@@ -20,12 +20,18 @@ private slots:
 
 namespace {
 
-// An X display number that no server holds on this machine now.
+// An X display number that no server holds on this machine now: none in this file system, and
+// none in another root or container, whose servers show only as the machine-wide socket names
+// that clients try first.
 QString freeXDisplay()
 {
+    QFile Sockets(QStringLiteral("/proc/net/unix"));
+    const QByteArray Listening =
+        Sockets.open(QIODevice::ReadOnly) ? Sockets.readAll() : QByteArray();
     for (int N = 59;; ++N)
         if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(N))
-            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(N)))
+            && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(N))
+            && !Listening.contains(QStringLiteral("@/tmp/.X11-unix/X%1\n").arg(N).toLatin1()))
             return QStringLiteral(":%1").arg(N);
 }
 

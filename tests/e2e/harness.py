@@ -293,15 +293,29 @@ class Session:
         self.bus_address = address
 
     def _start_window_manager(self):
-        self.spawn(["openbox", "--sm-disable"], log="openbox")
-        root = self.x.screen().root
-        check = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        """Openbox, once it manages windows. It names itself on the root window early in its
+        start, before it takes requests to show a window, and a request that comes in between
+        is lost: so a window of our own is shown, again until the window manager has taken it
+        (given it a WM_STATE), and then destroyed."""
+        openbox = self.spawn(["openbox", "--sm-disable"], log="openbox")
+        screen = self.x.screen()
+        probe = screen.root.create_window(0, 0, 1, 1, 0, screen.root_depth)
+        wm_state = self.x.intern_atom("WM_STATE")
 
-        def managing():
-            reply = root.get_full_property(check, Xatom.WINDOW)
-            return reply is not None and len(reply.value) > 0
+        def managed():
+            if openbox.poll() is not None:
+                raise RuntimeError("openbox ended:\n" + self.log(openbox))
+            if probe.get_full_property(wm_state, X.AnyPropertyType) is not None:
+                return True
+            probe.unmap()
+            probe.map()
+            self.x.sync()
+            time.sleep(0.2)
+            return probe.get_full_property(wm_state, X.AnyPropertyType) is not None
 
-        wait_until(managing, "openbox to manage the screen")
+        wait_until(managed, "openbox to manage windows")
+        probe.destroy()
+        self.x.sync()
 
     # ---- the program
 
