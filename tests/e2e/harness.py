@@ -302,6 +302,33 @@ class Session:
             return reply is not None and len(reply.value) > 0
 
         wait_until(managing, "openbox to manage the screen")
+        self._wait_for_window_manager_loop()
+
+    def _wait_for_window_manager_loop(self):
+        """openbox claims the screen before its start-up is over, and a window mapped in between
+        is never shown (the program then waits unmapped for good). A window of the session's
+        own is mapped, and again every tenth of a second, until openbox has framed it: from then
+        on it takes every window."""
+        root = self.x.screen().root
+        wm_state = self.x.intern_atom("WM_STATE")
+        probe = root.create_window(0, 0, 1, 1, 0, self.x.screen().root_depth)
+        mapped = 0.0
+
+        def framed():
+            nonlocal mapped
+            if probe.get_full_property(wm_state, X.AnyPropertyType) is not None:
+                return True
+            if time.monotonic() - mapped > 0.1:
+                probe.map()
+                self.x.flush()
+                mapped = time.monotonic()
+            return False
+
+        try:
+            wait_until(framed, "openbox to frame a window")
+        finally:
+            probe.destroy()
+            self.x.sync()
 
     # ---- the program
 
