@@ -2,9 +2,10 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Everything a desktop looks for after `cmake --install`, each in its standard place.
+# Everything a desktop and man look for after `cmake --install`, each in its standard place.
 set(expected
   bin/hueloop
+  share/man/man1/hueloop.1
   share/applications/org.hueloop.Hueloop.desktop
   share/metainfo/org.hueloop.Hueloop.metainfo.xml
   share/icons/hicolor/scalable/apps/org.hueloop.Hueloop.svg)
