@@ -254,6 +254,14 @@ void TListBoxAccessible::retire(QAccessible::Id Id) const
             &FContext, [this] { const_cast<TListBoxAccessible *>(this)->deleteRetired(); },
             Qt::QueuedConnection);
     FRetired << Id;
+    // A reader walking a long list without going back to the event loop: those let go of long
+    // ago are surely no longer held.
+    if (FRetired.size() > RetiredAtMost) {
+        const QList<QAccessible::Id> Oldest = FRetired.first(RetiredAtMost / 2);
+        FRetired.remove(0, RetiredAtMost / 2);
+        for (QAccessible::Id Old : Oldest)
+            QAccessible::deleteAccessibleInterface(Old);
+    }
 }
 
 void TListBoxAccessible::deleteRetired()

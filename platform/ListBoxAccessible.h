@@ -26,6 +26,8 @@ class TListBoxAccessible : public QAccessibleWidget
 public:
     // How many entry interfaces are kept beyond those a user can meet, most recently read first.
     static constexpr int KeptBeyondView = 64;
+    // How many interfaces let go of may wait for the event loop before the oldest go at once.
+    static constexpr int RetiredAtMost = 1024;
 
     explicit TListBoxAccessible(TListBox *List);
     ~TListBoxAccessible() override;
@@ -64,7 +66,8 @@ private:
     // The list is being destroyed; this interface goes with it a little later.
     void listGone();
     // An interface let go of stops answering at once and is deleted once control is back in the
-    // event loop, since whoever asked for it last may still hold it until then.
+    // event loop, since whoever asked for it last may still hold it until then; or once many
+    // more have been let go of after it.
     void retire(QAccessible::Id Id) const;
     void deleteRetired();
 
