@@ -23,6 +23,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ACCESSIBILITY_SESSION = os.path.join(HERE, os.pardir, "tests", "e2e", "accessibility_session.py")
 
 # Side by side with the peer: (label, figure, digits). Lower is better on every line.
 SIDE_BY_SIDE = [
@@ -52,13 +53,34 @@ OWN = [
     ("playback interval", "playback_interval", 2, "ms", None),
     ("playback: interval off 500 ms, median", "playback_error_median", 3, "ms", ("<=", 1)),
     ("playback: interval off 500 ms, 95th percentile", "playback_error_p95", 3, "ms", ("<=", 3)),
+    ("with a screen reader: a press, 1,000,000 / 10 events", ("reader_press_1m", "reader_press_10"),
+     2, "x", ("<=", 1.5)),
+    ("with a screen reader: a click on a strip, 1,000,000 / 10 events",
+     ("reader_click_1m", "reader_click_10"), 2, "x", ("<=", 1.5)),
+    ("with a screen reader: a step of playback, 1,000,000 / 10 events",
+     ("reader_tick_1m", "reader_tick_10"), 2, "x", ("<=", 1.5)),
+    ("with a screen reader: Delete at 1,000,000 events, reader / none",
+     ("reader_delete_1m", "alone_delete_1m"), 2, "x", ("<=", 1.5)),
+    ("held for a screen reader that has read 1,000,000 strips", "reader_held_1m", 1, "KiB",
+     ("<=", 1024)),
+    ("held for a screen reader, per strip read", "reader_held_per_strip", 2, "B", None),
+]
+
+# Each action at 10 and at 1,000,000 events, with no screen reader and with one that has read
+# every strip: (label, figure).
+READER = [
+    ("a press", "press"),
+    ("a click on a strip (a replay)", "click"),
+    ("Delete", "delete"),
+    ("a step of playback", "tick"),
 ]
 
 
-def run(program, *args):
+def run(program, *args, env=None):
     """Runs program; returns the time it was started (CLOCK_MONOTONIC, ns) and its figures."""
     started = time.monotonic_ns()
-    done = subprocess.run([program, *args], capture_output=True, text=True, timeout=1800)
+    done = subprocess.run([program, *args], capture_output=True, text=True, timeout=1800,
+                          env=env)
     if done.returncode != 0:
         sys.exit(f"bench: {program} failed ({done.returncode}):\n{done.stderr}")
     figures, units = {}, {}
@@ -101,7 +123,14 @@ def windows(bench, runs):
     units, qt = {}, "unknown"
     for index in range(runs):
         print(f"bench: window_bench, run {index + 1} of {runs} ...", file=sys.stderr)
-        _, figures, run_units = run(os.path.join(bench, "window_bench"))
+        program = os.path.join(bench, "window_bench")
+        _, figures, run_units = run(program, "windows", "playback")
+        # Qt tells a screen reader anything only where its accessibility bridge is on, which
+        # takes an X server and the accessibility bus; the offscreen platform has neither.
+        _, reader_figures, reader_units = run(sys.executable, "-B", ACCESSIBILITY_SESSION, program, "reader",
+                                              env=on_screen())
+        figures.update(reader_figures)
+        run_units.update(reader_units)
         for key, value in figures.items():
             side, name = key.split(".", 1)
             if side == "qt":
@@ -110,6 +139,33 @@ def windows(bench, runs):
             series[side].setdefault(name, []).append(float(value))
             units[name] = run_units[key]
     return series, units, qt
+
+
+def on_screen():
+    env = dict(os.environ)
+    env.pop("QT_QPA_PLATFORM", None)
+    return env
+
+
+def reader(series):
+    ours = series["hueloop"]
+    rows = ["| action | no reader: 10 events | 1,000,000 | 1,000,000 / 10 "
+            "| reader: 10 events | 1,000,000 | 1,000,000 / 10 | reader / none at 1,000,000 "
+            "| events sent at 1,000,000 |",
+            "|---|" + "---:|" * 8]
+    for label, name in READER:
+        cells = []
+        for side in ("alone", "reader"):
+            small = ours.get(f"{side}_{name}_10", [])
+            large = ours.get(f"{side}_{name}_1m", [])
+            ratio = median([a / b for a, b in zip(large, small) if b > 0])
+            cells += [f"{fmt(median(small), 0)} us", f"{fmt(median(large), 0)} us",
+                      f"{fmt_ratio(ratio)} x"]
+        over = median([a / b for a, b in zip(ours.get(f"reader_{name}_1m", []),
+                                             ours.get(f"alone_{name}_1m", [])) if b > 0])
+        events = fmt(median(ours.get(f"reader_events_{name}", [])), 0)
+        rows.append(f"| {label} | {' | '.join(cells)} | {fmt_ratio(over)} x | {events} |")
+    return "\n".join(rows)
 
 
 def side_by_side(series, units):
@@ -205,6 +261,7 @@ def main():
             machine=machine(options.build, qt, options.source, load_before),
             side_by_side=side_by_side(series, units),
             own=own(series, units),
+            reader=reader(series),
             runs=options.runs,
             starts=options.starts,
             minutes=f"{(time.monotonic() - began) / 60:.1f}",

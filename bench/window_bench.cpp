@@ -4,9 +4,10 @@
 
 // One run of the in-process figures, for hueloop and for the same window in stock Qt side by
 // side: heap per recorded event, a press and a list repaint at 10 and at 1,000,000 events,
-// Delete and Clear Events at 1,000,000, and (hueloop only) the pacing of playback. Prints one
+// Delete and Clear Events at 1,000,000, and (hueloop only) the pacing of playback and what a
+// screen reader that has read every strip costs each action. Prints one
 // "name value unit" line per figure; scripts/bench runs it several times and takes medians.
-// Arguments pick "windows" and/or "playback" (none means both); "--events N" makes the long
+// Arguments pick "windows", "playback" and/or "reader" (none means all); "--events N" makes the long
 // lists N events long instead, for a quick run.
 
 #include "peer/PeerWindow.h"
@@ -15,6 +16,7 @@
 #include "ui/Hueloopu.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractEventDispatcher>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -170,8 +172,8 @@ Subject peer()
 }
 
 // A window with 1,000,000 events, filled while hidden (painting each press would take minutes)
-// and then shown. Reports the heap the events took, and the time the presses took.
-Subject large(Subject (*Make)())
+// and then shown. Reports the heap the events took, and the time the presses took, if Report.
+Subject large(Subject (*Make)(), bool Report = true)
 {
     Subject S = Make();
     S.show();
@@ -183,8 +185,11 @@ Subject large(Subject (*Make)())
     const double Seconds = S.fill(LargeCount - 1);
     S.show();
     const std::int64_t After = heapInUse();
-    figure(S.Name, "heap_per_event", static_cast<double>(After - Before) / (LargeCount - 1), "B");
-    figure(S.Name, "fill", Seconds, "s");
+    if (Report) {
+        figure(S.Name, "heap_per_event", static_cast<double>(After - Before) / (LargeCount - 1),
+               "B");
+        figure(S.Name, "fill", Seconds, "s");
+    }
     return S;
 }
 
@@ -355,6 +360,114 @@ void measurePlayback()
     figure(S.Name, "playback_error_p95", percentile95(Errors), "ms");
 }
 
+// Every event a listening screen reader gets, and the words of what it is about, which the
+// reader asks for as it hears of it.
+int ReaderEvents = 0;
+
+void readerListens(QAccessibleEvent *Event)
+{
+    ++ReaderEvents;
+    if (QAccessibleInterface *About = Event->accessibleInterface())
+        static_cast<void>(About->text(QAccessible::Name));
+}
+
+// Reads every strip, as a reader's "say all" or a review of the list does; returns the heap
+// that is still held for it once the window is idle again.
+std::int64_t readEveryStrip(Subject &S)
+{
+    settle();
+    const std::int64_t Before = heapInUse();
+    QAccessibleInterface *List = QAccessible::queryAccessibleInterface(S.List);
+    for (int Index = 0; Index < List->childCount(); ++Index)
+        static_cast<void>(List->child(Index)->text(QAccessible::Name));
+    settle();
+    return heapInUse() - Before;
+}
+
+// A press, a replay by a click on a strip, Delete and a step of playback, at 10 and at
+// 1,000,000 events, first with no screen reader and then with one that has read every strip.
+void measureReader()
+{
+    std::fprintf(stderr, "bench:   a screen reader: filling a window with 1,000,000 events ...\n");
+    Subject Large = large(&hueloop, false);
+    Subject Small = hueloop();
+    Small.show();
+    Small.fill(SmallCount);
+    std::vector<Subject *> Both = {&Small, &Large};
+    const auto form = [](Subject &S) { return static_cast<TFrmHueloop *>(S.Window); };
+    const auto nothing = [](Subject &) {};
+
+    // Clicks on the third and fourth strips in view by turns, so that each click replays.
+    const auto click = [](Subject &S) {
+        const int Row = 2 + S.Current() % 2;
+        QTest::mouseClick(S.List->viewport(), Qt::LeftButton, {},
+                          QPoint(S.List->viewport()->width() / 2, Row * 16 + 8));
+    };
+    const auto deleteFirst = [](Subject &S) { QTest::keyClick(S.List, Qt::Key_Delete); };
+    // The pressed strip takes the deleted one's place in the count; strip 0 stays current.
+    const auto refill = [](Subject &S) { S.press(S.Count()); };
+    const auto tick = [form](Subject &S) {
+        form(S)->TimerPlayBackTimer(form(S)->TimerPlayBack);
+    };
+    const auto playOn = [form](Subject &S) {
+        if (!form(S)->TimerPlayBack->Enabled())
+            form(S)->BtnPlayEvents->click();
+    };
+    const auto measureAll = [&](const std::string &Prefix,
+                                const std::function<void(Subject &)> &ReadAgain) {
+        sample(
+            Both, (Prefix + "press").c_str(), [](Subject &S) { S.press(S.Count()); },
+            [&](Subject &S) {
+                if (S.Count() > SmallCount * 100)
+                    return;
+                S.Clear->click();
+                S.fill(SmallCount);
+                ReadAgain(S);
+            });
+        sample(Both, (Prefix + "click").c_str(), click, nothing);
+        for (Subject *S : Both)
+            S->selectFirst();
+        sample(Both, (Prefix + "delete").c_str(), deleteFirst, refill);
+        sample(Both, (Prefix + "tick").c_str(), tick, playOn);
+        for (Subject *S : Both)
+            form(*S)->TimerPlayBack->SetEnabled(false);
+    };
+
+    std::fprintf(stderr, "bench:   a screen reader: the actions with none ...\n");
+    measureAll("alone_", nothing);
+
+    std::fprintf(stderr, "bench:   a screen reader: reading every strip ...\n");
+    QAccessible::setActive(true);
+    const QAccessible::UpdateHandler Previous = QAccessible::installUpdateHandler(&readerListens);
+    readEveryStrip(Small);
+    const std::int64_t Held = readEveryStrip(Large);
+    figure("hueloop", "reader_held_1m", static_cast<double>(Held) / 1024, "KiB");
+    figure("hueloop", "reader_held_per_strip", static_cast<double>(Held) / Large.Count(), "B");
+
+    std::fprintf(stderr, "bench:   a screen reader: the actions with one ...\n");
+    measureAll("reader_", [](Subject &S) { readEveryStrip(S); });
+
+    // The events one action sends, with the long list read whole again first.
+    readEveryStrip(Large);
+    const auto count = [&](const char *Name, const std::function<void(Subject &)> &Action) {
+        ReaderEvents = 0;
+        Action(Large);
+        settle();
+        figure("hueloop", Name, ReaderEvents, "events");
+    };
+    count("reader_events_press", [](Subject &S) { S.press(S.Count()); });
+    count("reader_events_click", click);
+    Large.selectFirst();
+    count("reader_events_delete", deleteFirst);
+    playOn(Large);
+    count("reader_events_tick", tick);
+
+    QAccessible::installUpdateHandler(Previous);
+    QAccessible::setActive(false);
+    Small.Free();
+    Large.Free();
+}
+
 bool wanted(const std::vector<std::string> &Parts, const char *Name)
 {
     return Parts.empty() || std::find(Parts.begin(), Parts.end(), Name) != Parts.end();
@@ -379,5 +492,7 @@ int main(int argc, char **argv)
         measureWindows();
     if (wanted(Parts, "playback"))
         measurePlayback();
+    if (wanted(Parts, "reader"))
+        measureReader();
     return 0;
 }

@@ -157,7 +157,7 @@ void TListBox::entryWithdrawn(int Index) noexcept
 
 void TListBox::entryRemoved(int Index)
 {
-    emit entriesMoved();
+    emit rowRemoved(Index);
     if (FItemIndex == Index)
         FItemIndex = -1;
     else if (FItemIndex > Index)
@@ -180,7 +180,7 @@ void TListBox::entryRemoved(int Index)
 
 void TListBox::entriesCleared()
 {
-    emit entriesMoved();
+    emit rowsCleared();
     FItemIndex = -1;
     FCaret = 0;
     updateScrollBar();

@@ -57,8 +57,8 @@ public:
 
     // What OnGetItemText says of the entry, or else its own text.
     QString ItemText(int Index);
-    // What OnGetItemText says may have changed: screen readers are told of every entry whose
-    // words did.
+    // What OnGetItemText says may have changed: screen readers are told of every entry in view,
+    // selected or focused whose words did; any other gives its new words when next asked.
     void ItemTextsChanged();
     // The entry with the focus mark.
     int CaretIndex() const { return FCaret; }
@@ -73,9 +73,12 @@ public:
 
 signals:
     // For what a screen reader sees of the list, which the list itself does not know.
-    // Entries moved or went: whatever was said of an entry by its position no longer fits.
-    void entriesMoved();
-    // What OnGetItemText says may have changed; sent only while a screen reader looks.
+    // Entry Index went, and those after it moved up one.
+    void rowRemoved(int Index);
+    // Every entry went.
+    void rowsCleared();
+    // What OnGetItemText says, or which entries are in view, may have changed; sent only while
+    // a screen reader looks.
     void itemNamesMayHaveChanged();
     // The list is being destroyed; nothing may ask it anything from now on.
     void listGone();

@@ -17,7 +17,13 @@ class TListBoxEntryAccessible : public QAccessibleInterface
 public:
     TListBoxEntryAccessible(TListBox *List, int Index) : FList(List), FIndex(Index) {}
 
-    bool isValid() const override { return FIndex < FList->Items.Count(); }
+    TListBox *list() const { return FList; }
+    int index() const { return FIndex; }
+    void setIndex(int Index) { FIndex = Index; }
+    // Let go of by the list: it answers nothing from now on.
+    void retire() { FIndex = -1; }
+
+    bool isValid() const override { return FIndex >= 0 && FIndex < FList->Items.Count(); }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return FList->window()->windowHandle(); }
     QAccessibleInterface *parent() const override
@@ -42,6 +48,8 @@ public:
 
     QRect rect() const override
     {
+        if (!isValid())
+            return QRect();
         const TRect R = FList->ItemRect(FIndex);
         QWidget *View = FList->viewport();
         const QRect Local = QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
@@ -51,6 +59,10 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State State;
+        if (!isValid()) {
+            State.invalid = true;
+            return State;
+        }
         State.selectable = true;
         State.focusable = true;
         State.selected = FIndex == FList->ItemIndex();
@@ -65,13 +77,26 @@ private:
     int FIndex;
 };
 
+TListBoxEntryAccessible *entryOf(QAccessible::Id Id)
+{
+    return static_cast<TListBoxEntryAccessible *>(QAccessible::accessibleInterface(Id));
+}
+
+// Rows in a viewport Height pixels high, the last one perhaps in part.
+int rowsIn(int Height, int ItemHeight)
+{
+    return Height <= 0 ? 0 : (Height + ItemHeight - 1) / ItemHeight;
+}
+
 } // namespace
 
 TListBoxAccessible::TListBoxAccessible(TListBox *List)
     : QAccessibleWidget(List, QAccessible::List), FList(List)
 {
     FConnections = {
-        QObject::connect(List, &TListBox::entriesMoved, List, [this] { forgetEntries(); }),
+        QObject::connect(List, &TListBox::rowRemoved, List,
+                         [this](int Index) { entryRemoved(Index); }),
+        QObject::connect(List, &TListBox::rowsCleared, List, [this] { forgetEntries(); }),
         QObject::connect(List, &TListBox::itemNamesMayHaveChanged, List,
                          [this] { namesChanged(); }),
         QObject::connect(List, &TListBox::listGone, List, [this] { listGone(); }),
@@ -81,6 +106,7 @@ TListBoxAccessible::TListBoxAccessible(TListBox *List)
 TListBoxAccessible::~TListBoxAccessible()
 {
     forgetEntries();
+    deleteRetired();
     for (const QMetaObject::Connection &Connection : std::as_const(FConnections))
         QObject::disconnect(Connection);
 }
@@ -93,6 +119,7 @@ bool TListBoxAccessible::isValid() const
 void TListBoxAccessible::listGone()
 {
     forgetEntries();
+    deleteRetired();
     FList = nullptr;
 }
 
@@ -105,20 +132,22 @@ QAccessibleInterface *TListBoxAccessible::child(int Index) const
 {
     if (Index < 0 || Index >= childCount())
         return nullptr;
-    if (const auto Found = FEntries.constFind(Index); Found != FEntries.cend())
-        return QAccessible::accessibleInterface(*Found);
+    ++FClock;
+    if (const auto Found = FEntries.find(Index); Found != FEntries.end()) {
+        Found->Used = FClock;
+        return QAccessible::accessibleInterface(Found->Id);
+    }
     auto *Entry = new TListBoxEntryAccessible(FList, Index);
-    FEntries.insert(Index, QAccessible::registerAccessibleInterface(Entry));
-    FNames.insert(Index, FList->ItemText(Index));
+    FEntries.insert(
+        Index, {QAccessible::registerAccessibleInterface(Entry), FList->ItemText(Index), FClock});
+    keepWithinBound();
     return Entry;
 }
 
 int TListBoxAccessible::indexOfChild(const QAccessibleInterface *Child) const
 {
-    for (auto It = FEntries.cbegin(); It != FEntries.cend(); ++It)
-        if (QAccessible::accessibleInterface(It.value()) == Child)
-            return It.key();
-    return -1;
+    const auto *Entry = dynamic_cast<const TListBoxEntryAccessible *>(Child);
+    return Entry && FList && Entry->list() == FList && Entry->isValid() ? Entry->index() : -1;
 }
 
 QAccessibleInterface *TListBoxAccessible::childAt(int X, int Y) const
@@ -140,12 +169,106 @@ QAccessibleInterface *TListBoxAccessible::focusChild() const
     return const_cast<TListBoxAccessible *>(this);
 }
 
+std::pair<int, int> TListBoxAccessible::rowsInView() const
+{
+    if (!FList)
+        return {0, -1};
+    const int Top = FList->TopIndex();
+    const qint64 Last = qint64(Top) + rowsIn(FList->viewport()->height(), FList->ItemHeight()) - 1;
+    return {Top, int(std::min<qint64>(Last, childCount() - 1))};
+}
+
+QList<int> TListBoxAccessible::presentedEntries() const
+{
+    if (!FList)
+        return {};
+    const auto [Top, Last] = rowsInView();
+    QList<int> Indices;
+    for (int Index = Top; Index <= Last; ++Index)
+        Indices << Index;
+    for (int Index : {FList->ItemIndex(), FList->CaretIndex()})
+        if (Index >= 0 && Index < childCount() && (Index < Top || Index > Last)
+            && !Indices.contains(Index))
+            Indices << Index;
+    std::sort(Indices.begin(), Indices.end());
+    return Indices;
+}
+
+bool TListBoxAccessible::isPresented(int Index) const
+{
+    if (!FList)
+        return false;
+    const auto [Top, Last] = rowsInView();
+    return (Index >= Top && Index <= Last) || Index == FList->ItemIndex()
+        || Index == FList->CaretIndex();
+}
+
+void TListBoxAccessible::keepWithinBound() const
+{
+    const auto [Top, Last] = rowsInView();
+    const qsizetype Bound = KeptBeyondView + 2 + std::max(0, Last - Top + 1);
+    while (FEntries.size() > Bound) {
+        // The one just handed out stays, whatever it is: its caller is about to use it.
+        auto Oldest = FEntries.end();
+        for (auto It = FEntries.begin(); It != FEntries.end(); ++It)
+            if (It->Used < FClock && !isPresented(It.key())
+                && (Oldest == FEntries.end() || It->Used < Oldest->Used))
+                Oldest = It;
+        if (Oldest == FEntries.end())
+            return;
+        retire(Oldest->Id);
+        FEntries.erase(Oldest);
+    }
+}
+
+void TListBoxAccessible::entryRemoved(int Index)
+{
+    QHash<int, TEntry> Kept;
+    Kept.reserve(FEntries.size());
+    for (auto It = FEntries.cbegin(); It != FEntries.cend(); ++It) {
+        if (It.key() == Index) {
+            retire(It->Id);
+        } else if (It.key() > Index) {
+            entryOf(It->Id)->setIndex(It.key() - 1);
+            Kept.insert(It.key() - 1, It.value());
+        } else {
+            Kept.insert(It.key(), It.value());
+        }
+    }
+    FEntries.swap(Kept);
+}
+
 void TListBoxAccessible::forgetEntries()
 {
-    for (QAccessible::Id Id : std::as_const(FEntries))
-        QAccessible::deleteAccessibleInterface(Id);
+    for (const TEntry &Entry : std::as_const(FEntries))
+        retire(Entry.Id);
     FEntries.clear();
-    FNames.clear();
+}
+
+void TListBoxAccessible::retire(QAccessible::Id Id) const
+{
+    if (TListBoxEntryAccessible *Entry = entryOf(Id))
+        Entry->retire();
+    if (FRetired.isEmpty() && FList)
+        QMetaObject::invokeMethod(
+            &FContext, [this] { const_cast<TListBoxAccessible *>(this)->deleteRetired(); },
+            Qt::QueuedConnection);
+    FRetired << Id;
+    // A reader walking a long list without going back to the event loop: those let go of long
+    // ago are surely no longer held.
+    if (FRetired.size() > RetiredAtMost) {
+        const QList<QAccessible::Id> Oldest = FRetired.first(RetiredAtMost / 2);
+        FRetired.remove(0, RetiredAtMost / 2);
+        for (QAccessible::Id Old : Oldest)
+            QAccessible::deleteAccessibleInterface(Old);
+    }
+}
+
+void TListBoxAccessible::deleteRetired()
+{
+    for (QAccessible::Id Id : std::as_const(FRetired))
+        QAccessible::deleteAccessibleInterface(Id);
+    FRetired.clear();
 }
 
 void TListBoxAccessible::namesChanged()
@@ -153,15 +276,17 @@ void TListBoxAccessible::namesChanged()
     if (!FList)
         return;
     QList<int> Renamed;
-    for (auto It = FNames.begin(); It != FNames.end(); ++It) {
-        const QString Name = FList->ItemText(It.key());
-        if (Name != It.value()) {
-            It.value() = Name;
-            Renamed << It.key();
+    for (int Index : presentedEntries()) {
+        const auto Found = FEntries.find(Index);
+        if (Found == FEntries.end())
+            continue;
+        QString Name = FList->ItemText(Index);
+        if (Name != Found->Told) {
+            Found->Told = std::move(Name);
+            Renamed << Index;
         }
     }
-    // Told only now: whoever listens may ask for more entries, which changes FNames.
-    std::sort(Renamed.begin(), Renamed.end());
+    // Told only now: whoever listens may ask for more entries, which changes FEntries.
     for (int Index : std::as_const(Renamed)) {
         QAccessibleEvent Event(FList, QAccessible::NameChanged);
         Event.setChild(Index);

@@ -8,14 +8,27 @@
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
+#include <QObject>
+
+#include <utility>
 
 class TListBox;
 
 // What a screen reader sees of a list box: a list whose children are its entries, each named by
-// the list's OnGetItemText. Entry interfaces are made only when asked for.
+// the list's OnGetItemText. As in the toolkit's item views, an entry's interface is made only
+// when asked for and its words are worked out each time they are asked for, so a reader that
+// asks again always gets the true words. What is kept, and what is told when words change, is
+// limited to the entries a user can meet (those in view, the selected one, the one with the
+// focus mark) and a few recently read: a reader that has read a long list costs no more on each
+// change than one that has read nothing.
 class TListBoxAccessible : public QAccessibleWidget
 {
 public:
+    // How many entry interfaces are kept beyond those a user can meet, most recently read first.
+    static constexpr int KeptBeyondView = 64;
+    // How many interfaces let go of may wait for the event loop before the oldest go at once.
+    static constexpr int RetiredAtMost = 1024;
+
     explicit TListBoxAccessible(TListBox *List);
     ~TListBoxAccessible() override;
 
@@ -29,17 +42,42 @@ public:
     QAccessibleInterface *focusChild() const override;
 
 private:
-    // Entries moved or went: the entry interfaces handed out so far no longer fit.
+    struct TEntry
+    {
+        QAccessible::Id Id;
+        // The name it had when a reader last read it or was told of it.
+        QString Told;
+        // When it was last handed out, on FClock.
+        quint64 Used;
+    };
+
+    // The first and the last entry in view; the last is below the first when none is.
+    std::pair<int, int> rowsInView() const;
+    // The entries a user can meet, in order: those in view, the selected one, the focused one.
+    QList<int> presentedEntries() const;
+    bool isPresented(int Index) const;
+    // Lets go of the least recently read entries no user can meet, down to the bound.
+    void keepWithinBound() const;
+    // Entry Index went: its interface goes, and those after it move up one.
+    void entryRemoved(int Index);
     void forgetEntries();
-    // Sends a name change for every entry handed out whose name is no longer the one last told.
+    // Tells of every entry a user can meet whose words are no longer those last told.
     void namesChanged();
     // The list is being destroyed; this interface goes with it a little later.
     void listGone();
+    // An interface let go of stops answering at once and is deleted once control is back in the
+    // event loop, since whoever asked for it last may still hold it until then; or once many
+    // more have been let go of after it.
+    void retire(QAccessible::Id Id) const;
+    void deleteRetired();
 
     TListBox *FList;
     // What the list tells of its changes; cut when this interface goes first.
     QList<QMetaObject::Connection> FConnections;
-    mutable QHash<int, QAccessible::Id> FEntries;
-    // The name each entry handed out had when it was last told.
-    mutable QHash<int, QString> FNames;
+    mutable QHash<int, TEntry> FEntries;
+    mutable quint64 FClock = 0;
+    mutable QList<QAccessible::Id> FRetired;
+    // Where the deletion of retired interfaces is queued; it goes, and the call with it, when
+    // this interface goes first.
+    mutable QObject FContext;
 };

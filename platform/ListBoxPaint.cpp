@@ -61,6 +61,8 @@ void TListBox::invalidateItem(int Index)
 void TListBox::scrollContentsBy(int, int)
 {
     invalidate(viewport()->rect());
+    // Other entries came into view; a screen reader learns of those whose words changed unseen.
+    ItemTextsChanged();
 }
 
 void TListBox::paintEvent(QPaintEvent *Event)

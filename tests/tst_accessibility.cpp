@@ -11,6 +11,8 @@
 #include <QAccessible>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // Every event the window sends a screen reader, in order, as one line each (a test's log: its
@@ -69,8 +71,12 @@ QString describe(QAccessibleEvent *Event)
     return QString();
 }
 
+// Every event sent, told or not.
+int EventsSent = 0;
+
 void listen(QAccessibleEvent *Event)
 {
+    ++EventsSent;
     const QString Line = describe(Event);
     if (!Line.isEmpty())
         Heard << Line;
@@ -90,12 +96,16 @@ private slots:
     void changesAreTold_data();
     void changesAreTold();
     void panelDescribesItsColour();
+    void longListReadWholeStaysCheap_data();
+    void longListReadWholeStaysCheap();
+    void longListReadWholeKeepsLittle();
 
 private:
     // Runs the user's steps, separated by spaces: G, Y, R press a colour button; "strip N"
     // clicks strip N; "tab" and "backtab" press Tab and Shift+Tab where the focus is;
-    // "delete" presses Delete in the
-    // list; "clear" and "play" press those buttons ("play" waits for playback to end).
+    // "delete", "down" and "end" press those keys in the list; "clear" and "play" press those
+    // buttons ("play" waits for playback to end, "start" does not); "tick" waits for playback's
+    // next step.
     void perform(const QString &Steps);
     // What a screen reader does when it walks the list: reads every strip.
     void readAllStrips();
@@ -155,8 +165,17 @@ void tst_Accessibility::perform(const QString &Steps)
                             Step == u"tab" ? Qt::NoModifier : Qt::ShiftModifier);
             // The list tells which strip has the focus once the toolkit has told of the list.
             QCoreApplication::processEvents();
-        } else if (Step == u"delete") {
-            QTest::keyClick(List, Qt::Key_Delete);
+        } else if (Step == u"delete" || Step == u"down" || Step == u"end") {
+            QTest::keyClick(List,
+                            Step == u"delete"     ? Qt::Key_Delete
+                                : Step == u"down" ? Qt::Key_Down
+                                                  : Qt::Key_End);
+            QCoreApplication::processEvents();
+        } else if (Step == u"start") {
+            QTest::mouseClick(Form->BtnPlayEvents, Qt::LeftButton);
+        } else if (Step == u"tick") {
+            const int Before = Form->Current();
+            QTRY_VERIFY_WITH_TIMEOUT(Form->Current() != Before, 2000);
         } else if (Step == u"clear") {
             QTest::mouseClick(Form->BtnClearEvents, Qt::LeftButton);
         } else if (Step == u"play") {
@@ -244,14 +263,20 @@ void tst_Accessibility::changesAreTold_data()
         << "backtab" << QStringList{"focus: list", "focus 0: Green, event 1 of 3"};
     QTest::addRow("entering an empty list") << ""
                                             << "backtab" << QStringList{"focus: list"};
+    // The strips after the deleted one move up and every count goes down; strips already read
+    // keep being the same objects and are told their new words.
     QTest::addRow("delete in the middle")
         << "G Y R strip 1"
         << "delete"
-        << QStringList{"rows removed 1-1", "say: Yellow deleted, current is Red, event 2 of 2"};
+        << QStringList{"rows removed 1-1", "renamed 0: Green, event 1 of 2",
+                       "renamed 1: Red, event 2 of 2, current",
+                       "say: Yellow deleted, current is Red, event 2 of 2"};
     QTest::addRow("delete the last")
         << "G Y R strip 2"
         << "delete"
-        << QStringList{"rows removed 2-2", "say: Red deleted, current is Yellow, event 2 of 2"};
+        << QStringList{"rows removed 2-2", "renamed 0: Green, event 1 of 2",
+                       "renamed 1: Yellow, event 2 of 2, current",
+                       "say: Red deleted, current is Yellow, event 2 of 2"};
     QTest::addRow("delete the only one")
         << "G strip 0"
         << "delete" << QStringList{"rows removed 0-0", "say: Green deleted, no events left"};
@@ -293,6 +318,80 @@ void tst_Accessibility::panelDescribesItsColour()
     Heard.clear();
     perform("strip 0");
     QVERIFY(!Heard.contains("panel: Green"));
+}
+
+// What a reader that has read every strip of a long recording costs each action: the events a
+// listener gets are bounded by the rows a user can see, not by the strips ever read.
+void tst_Accessibility::longListReadWholeStaysCheap_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("action");
+
+    QTest::addRow("a press") << ""
+                             << "G";
+    QTest::addRow("a replay by click") << ""
+                                       << "strip 3";
+    QTest::addRow("a replay by keyboard") << "strip 3"
+                                          << "down";
+    QTest::addRow("scrolling to the last strip") << "strip 3"
+                                                 << "end";
+    QTest::addRow("delete") << "strip 3"
+                            << "delete";
+    QTest::addRow("delete at the end") << "strip 3 end"
+                                       << "delete";
+    QTest::addRow("clear") << ""
+                           << "clear";
+    QTest::addRow("play and its first step") << ""
+                                             << "start tick";
+    QTest::addRow("a step of playback") << "start tick"
+                                        << "tick";
+}
+
+void tst_Accessibility::longListReadWholeStaysCheap()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, action);
+
+    perform(QStringLiteral("G Y R ").repeated(1000) + before);
+    readAllStrips();
+    TListBox *List = Form->ListBoxShowEvents;
+    const int RowsInView = List->viewport()->height() / List->ItemHeight() + 1;
+    EventsSent = 0;
+    perform(action);
+    // A strip in view renamed, and a few for the change itself (inserted or removed, focus,
+    // selection, the panel, what is said), for each step of the action.
+    const int Steps = int(action.count(u' ')) + 1;
+    QVERIFY2(EventsSent <= Steps * (RowsInView + 8),
+             qPrintable(QStringLiteral("%1 events").arg(EventsSent)));
+    QVERIFY(EventsSent > 0);
+}
+
+void tst_Accessibility::longListReadWholeKeepsLittle()
+{
+    perform(QStringLiteral("G Y R ").repeated(1000));
+    QAccessibleInterface *Reader = QAccessible::queryAccessibleInterface(Form->ListBoxShowEvents);
+    QList<QAccessible::Id> Read;
+    for (int I = 0; I < Reader->childCount(); ++I) {
+        QAccessibleInterface *Strip = Reader->child(I);
+        QCOMPARE(Reader->indexOfChild(Strip), I);
+        Read << QAccessible::uniqueId(Strip);
+    }
+    QCoreApplication::processEvents();
+    const auto Kept = std::count_if(Read.cbegin(), Read.cend(), [](QAccessible::Id Id) {
+        return QAccessible::accessibleInterface(Id) != nullptr;
+    });
+    QVERIFY2(Kept <= 100, qPrintable(QStringLiteral("%1 strips kept").arg(Kept)));
+
+    // Strips read long ago and let go of, or never told of a change, say the true words when
+    // asked again.
+    perform("G strip 2");
+    QCOMPARE(Reader->child(0)->text(QAccessible::Name), "Green, event 1 of 3001");
+    QCOMPARE(Reader->child(1500)->text(QAccessible::Name), "Green, event 1501 of 3001");
+    QCOMPARE(Reader->child(2)->text(QAccessible::Name), "Red, event 3 of 3001, current");
+    QCOMPARE(Reader->indexOfChild(Reader->child(1500)), 1500);
+    perform("delete");
+    QCOMPARE(Reader->child(2)->text(QAccessible::Name), "Green, event 3 of 3000, current");
+    QCOMPARE(Reader->child(2999)->text(QAccessible::Name), "Green, event 3000 of 3000");
 }
 
 QTEST_MAIN(tst_Accessibility)

@@ -158,6 +158,8 @@ void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, std::uint16_t &Key, TShift
     ListBoxShowEvents->Items.Delete(FCurrent);
     if (FCurrent > FRecorder->Count() - 1)
         FCurrent = FCurrent - 1;
+    // The strips after it moved up, every count went down, and the current one may be another.
+    ListBoxShowEvents->ItemTextsChanged();
     const int Count = ListBoxShowEvents->Items.Count();
     if (FCurrent < 0 || Count == 0)
         Announce(QStringLiteral("%1 deleted, no events left").arg(Gone));
