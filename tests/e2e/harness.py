@@ -18,7 +18,7 @@ whatever a session starts is stopped when it ends, pass or fail:
         s.wait_for_colour(PANEL_PAINT, LIME)
         assert s.close_window() == 0
 
-Runs on /usr/bin/python3 with the standard library and python3-xlib only.
+Runs on /usr/bin/python3 with the standard library, python3-xlib and python3-pil.
 """
 
 import os
@@ -30,8 +30,8 @@ import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
+from PIL import Image
 from Xlib import X, Xatom, display as xdisplay, error as xerror, protocol
 
 # Where things are in the window, in its own (logical) pixels, as designed for 96 DPI.
@@ -468,48 +468,9 @@ class Session:
 
 
 def read_png(path):
-    """Decodes an 8-bit RGB or RGBA PNG (as screenshot tools write them) into rows of (r, g, b)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(f"{path} is not a PNG file")
-    pos, idat, width, height, channels = 8, b"", 0, 0, 0
-    while pos < len(data):
-        length = int.from_bytes(data[pos:pos + 4], "big")
-        kind = data[pos + 4:pos + 8]
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
-            depth, colour_type, interlace = body[8], body[9], body[12]
-            if depth != 8 or colour_type not in (2, 6) or interlace:
-                raise ValueError(f"{path}: only 8-bit RGB(A), non-interlaced PNG is read")
-            channels = 3 if colour_type == 2 else 4
-        elif kind == b"IDAT":
-            idat += body
-        elif kind == b"IEND":
-            break
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + ((left + up) >> 1)) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else corner
-                line[i] = (line[i] + predictor) & 0xFF
-        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
-        previous = line
-    return width, height, rows
+    """A PNG file (as screenshot tools write them) as (width, height, rows of (r, g, b))."""
+    with Image.open(path) as picture:
+        rgb = picture.convert("RGB")
+    width, height = rgb.size
+    pixels = list(rgb.getdata())
+    return width, height, [pixels[y * width:(y + 1) * width] for y in range(height)]
