@@ -282,7 +282,10 @@ class Session:
     def start_session_bus(self):
         """A private D-Bus session with the accessibility bus (AT-SPI) launched on it, as a
         desktop gives screen readers and the toolkits' accessibility bridges. Every session has
-        one from the start; env() passes its address on."""
+        one from the start; env() passes its address on. Not dbus-run-session: that gives one
+        bus to one child program for its whole life, where a session needs a fresh bus for each
+        case, shared by several programs it starts one by one (Xvfb, openbox, Orca, hueloop),
+        and never the caller's."""
         env = self.env()
         _, address = self.spawn_printing(
             ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address={fd}"],
