@@ -29,7 +29,7 @@ using TItemTextEvent = TMethod<TObject *, int, QString &>;
 
 // An owner-drawn, single-selection list of entries of one height. Only the rows in view are
 // ever laid out or painted, so its cost does not grow with the number of entries.
-class TListBox : public QAbstractScrollArea, public TWinControl
+class TListBox : public QAbstractScrollArea, public TWinControl, private TListBoxStrings::TOwner
 {
     Q_OBJECT
 
@@ -95,13 +95,11 @@ protected:
     bool viewportEvent(QEvent *Event) override;
 
 private:
-    friend class TListBoxStrings;
-
-    void entryAdded(int Index);
-    // Undoes what entryAdded did for an entry that is taken back.
-    void entryWithdrawn(int Index) noexcept;
-    void entryRemoved(int Index);
-    void entriesCleared();
+    // What Items tells of its changes.
+    void entryAdded(int Index) override;
+    void entryWithdrawn(int Index) noexcept override;
+    void entryRemoved(int Index) override;
+    void entriesCleared() override;
 
     // Marks Area of the viewport for painting, both for the toolkit and for Update.
     void invalidate(const QRect &Area);

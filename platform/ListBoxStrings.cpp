@@ -4,7 +4,6 @@
 
 #include "ListBoxStrings.h"
 
-#include "ListBox.h"
 #include "Memory.h"
 #include "SysUtils.h"
 

@@ -10,14 +10,30 @@
 
 #include <vector>
 
-class TListBox;
-
 // A list box's entries: a text and an attached object each. The objects are only referred to;
 // whoever attached them owns them.
 class TListBoxStrings
 {
 public:
-    explicit TListBoxStrings(TListBox *Owner) : FOwner(Owner) {}
+    // Whoever shows the entries, told of every change so that it can follow it.
+    class TOwner
+    {
+    public:
+        // Entry Index was appended. Should this throw, the entry is taken back and told as
+        // withdrawn.
+        virtual void entryAdded(int Index) = 0;
+        // Undoes what entryAdded did for an entry that is taken back.
+        virtual void entryWithdrawn(int Index) noexcept = 0;
+        // Entry Index went, and those after it moved up one.
+        virtual void entryRemoved(int Index) = 0;
+        virtual void entriesCleared() = 0;
+
+    protected:
+        // The entries never delete their owner.
+        ~TOwner() = default;
+    };
+
+    explicit TListBoxStrings(TOwner *Owner) : FOwner(Owner) {}
 
     int Count() const { return static_cast<int>(FObjects.size()); }
     int Add(const QString &Text) { return AddObject(Text, nullptr); }
@@ -31,7 +47,7 @@ public:
 private:
     void checkIndex(int Index) const;
 
-    TListBox *FOwner;
+    TOwner *FOwner;
     std::vector<TObject *> FObjects;
     // Empty for as long as every text is: then an entry costs one pointer.
     std::vector<QString> FTexts;

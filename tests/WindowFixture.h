@@ -47,9 +47,8 @@ public:
     // A mouse click on strip Index, which must be in view.
     void clickStrip(int Index)
     {
-        TListBox *List = Form->ListBoxShowEvents;
-        QTest::mouseClick(List->viewport(), Qt::LeftButton, {},
-                          QPoint(20, (Index - List->TopIndex()) * 16 + 8));
+        QTest::mouseClick(Form->ListBoxShowEvents->viewport(), Qt::LeftButton, {},
+                          stripPoint(Index, 20, -1));
     }
 
     // The Tab-key route to the list: from the last colour button, Tab moves the focus on to it.
@@ -96,8 +95,10 @@ public:
     }
 
     // Steps as a user takes them, separated by spaces: colour letters press those buttons
-    // ("GYR"), "strip2" clicks strip 2, "play" runs Play Events to its end, "clear" presses
-    // Clear Events, "delete" presses Delete in the list. False if a step could not be taken.
+    // ("GYR"), "strip2" clicks strip 2, "play" runs Play Events to its end, "start" presses
+    // Play Events and leaves playback running, "tick" is one tick of its timer, "clear" presses
+    // Clear Events, "delete" presses Delete in the list. False if a step could not be taken
+    // (a tick with the timer off, or playback that does not end).
     bool act(const QString &Steps)
     {
         for (const QString &Step : Steps.split(u' ', Qt::SkipEmptyParts)) {
@@ -106,6 +107,13 @@ public:
             else if (Step == u"play") {
                 if (!playToEnd())
                     return false;
+            } else if (Step == u"start")
+                pressPlay();
+            else if (Step == u"tick") {
+                if (!tick()) {
+                    qWarning("tick with the playback timer off");
+                    return false;
+                }
             } else if (Step == u"clear")
                 pressClear();
             else if (Step == u"delete")
@@ -144,19 +152,19 @@ public:
 
     // The colour on screen at the middle of strip Index, or at (X, Y) within it, once pending
     // paints are done.
-    QColor stripPixel(int Index, int X = -1, int Y = 8) const
+    QColor stripPixel(int Index, int X = -1, int Y = -1) const
     {
         settle();
         return screenStripPixel(Index, X, Y);
     }
     // The same at this very moment, with nothing painted first: for what must show at once.
-    QColor screenStripPixel(int Index, int X = -1, int Y = 8) const
+    QColor screenStripPixel(int Index, int X = -1, int Y = -1) const
     {
         return screenPixel(Form->ListBoxShowEvents->viewport(), stripPoint(Index, X, Y));
     }
     // What the list draws when it next paints, whether or not that is on screen yet. Only for
     // checks that are about the next paint, never about what a user sees now.
-    QColor nextPaintStripPixel(int Index, int X = -1, int Y = 8) const
+    QColor nextPaintStripPixel(int Index, int X = -1, int Y = -1) const
     {
         const QImage Fresh = Form->ListBoxShowEvents->viewport()->grab().toImage();
         return Fresh.pixelColor(stripPoint(Index, X, Y) * Fresh.devicePixelRatio());
@@ -202,10 +210,12 @@ public:
     ReportLog Log;
 
 private:
+    // (X, Y) within strip Index, in the list's viewport; -1 for the middle.
     QPoint stripPoint(int Index, int X, int Y) const
     {
         const TListBox *List = Form->ListBoxShowEvents;
+        const int Height = List->ItemHeight();
         return QPoint(X < 0 ? List->viewport()->width() / 2 : X,
-                      (Index - List->TopIndex()) * 16 + Y);
+                      (Index - List->TopIndex()) * Height + (Y < 0 ? Height / 2 : Y));
     }
 };

@@ -156,8 +156,10 @@ void tst_Accessibility::perform(const QString &Steps)
                               Qt::LeftButton);
         } else if (Step == u"strip") {
             const int Index = Words[++I].toInt();
-            QTest::mouseClick(List->viewport(), Qt::LeftButton, {},
-                              QPoint(20, (Index - List->TopIndex()) * 16 + 8));
+            QTest::mouseClick(
+                List->viewport(), Qt::LeftButton, {},
+                QPoint(20,
+                       (Index - List->TopIndex()) * List->ItemHeight() + List->ItemHeight() / 2));
             QCoreApplication::processEvents();
         } else if (Step == u"tab" || Step == u"backtab") {
             QVERIFY(Form->focusWidget());

@@ -321,10 +321,10 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
     for (int I = 0; I < Steps.size(); ++I) {
         const Step &S = Steps[I];
         const int TopIndex = List->TopIndex();
-        const int PageRows = std::max(1, List->viewport()->height() / 16 - 1);
+        const int PageRows = std::max(1, List->viewport()->height() / List->ItemHeight() - 1);
         const int TicksBefore = Ticks.Ticks;
         TButton *Buttons[] = {Form->BtnGreen, Form->BtnYellow, Form->BtnRed};
-        const QPoint Row(10, S.Arg * 16 + 8);
+        const QPoint Row(10, S.Arg * List->ItemHeight() + List->ItemHeight() / 2);
         switch (S.What) {
         case Step::Press:
             QTest::mouseClick(Buttons[S.Arg], Qt::LeftButton);

@@ -4,6 +4,7 @@
 
 #include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -20,6 +21,18 @@ public:
     QList<qint64> Ticks;
 };
 
+// The colour a user sees for a colour letter (G, Y, R), or the button face for any other.
+QColor colourOf(QChar C)
+{
+    return toQColor(C == u'G' ? clLime : C == u'Y' ? clYellow : C == u'R' ? clRed : clBtnFace);
+}
+
+QString accessibleName(QWidget *Widget)
+{
+    QAccessibleInterface *Interface = QAccessible::queryAccessibleInterface(Widget);
+    return Interface ? Interface->text(QAccessible::Name) : QString();
+}
+
 } // namespace
 
 class tst_Playback : public QObject
@@ -28,13 +41,8 @@ class tst_Playback : public QObject
 
 private slots:
     void timerSwitching();
-    void playWithNoEvents();
-    void playsEachEventInTurn();
-    void pressDuringPlaybackIsPlayedToo();
-    void selectionDuringPlayback();
-    void clearDuringPlaybackStopsAtTheNextTick();
-    void secondPlayRestartsFromTheFirst();
-    void tickAtMinusOneReportsAndStops();
+    void playback_data();
+    void playback();
     void realTimerPacesPlayback();
     void errorBoxDoesNotPausePlayback();
 
@@ -68,127 +76,112 @@ void tst_Playback::timerSwitching()
     QVERIFY(Counter.Ticks[0] >= 299);
 }
 
-void tst_Playback::playWithNoEvents()
+void tst_Playback::playback_data()
 {
-    WindowFixture W;
-    W.pressPlay();
-    QCOMPARE(W.Form->Current(), 0);
-    QVERIFY(W.tick());
-    QVERIFY(!W.Form->TimerPlayBack->Enabled());
-    QCOMPARE(W.Form->Current(), 0);
-    QCOMPARE(W.Form->PanelPaint->Color(), clBtnFace);
-    QVERIFY(W.Log.Messages.isEmpty());
+    QTest::addColumn<QString>("steps");
+    // Then: whether playback is still on, the position, the recorded presses (which the strips
+    // show), the strips that show the frame on screen at once, the panel's colour on screen, the
+    // control with the focus, and whether the timer reported "EventList Error.".
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("recorded");
+    QTest::addColumn<QList<int>>("framed");
+    QTest::addColumn<char16_t>("panel");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("reported");
+
+    QTest::addRow("no events: playing")
+        << "start" << true << 0 << "" << QList<int>{} << u'-' << "Play Events" << false;
+    QTest::addRow("no events: the first tick stops")
+        << "start tick" << false << 0 << "" << QList<int>{} << u'-' << "Play Events" << false;
+
+    // The frame leaves the selected strip for the first at once; each tick frames the event it
+    // replays until the list is next painted, and the one after the last stops.
+    QTest::addRow("each in turn: playing") << "GRY strip2 start" << true << 0 << "GRY"
+                                           << QList<int>{0} << u'Y' << "Play Events" << false;
+    QTest::addRow("each in turn: 1 tick") << "GRY strip2 start tick" << true << 1 << "GRY"
+                                          << QList<int>{0} << u'G' << "Play Events" << false;
+    QTest::addRow("each in turn: 2 ticks") << "GRY strip2 start tick tick" << true << 2 << "GRY"
+                                           << QList<int>{1} << u'R' << "Play Events" << false;
+    QTest::addRow("each in turn: 3 ticks")
+        << "GRY strip2 start tick tick tick" << true << 3 << "GRY" << QList<int>{2} << u'Y'
+        << "Play Events" << false;
+    QTest::addRow("each in turn: the 4th tick stops")
+        << "GRY strip2 start tick tick tick tick" << false << 3 << "GRY" << QList<int>{2} << u'Y'
+        << "Play Events" << false;
+
+    // A press during playback is recorded and played in its turn.
+    QTest::addRow("press during playback: played")
+        << "G start tick R tick" << true << 2 << "GR" << QList<int>{1} << u'R' << "Red" << false;
+    QTest::addRow("press during playback: then stops")
+        << "G start tick R tick tick" << false << 2 << "GR" << QList<int>{1} << u'R' << "Red"
+        << false;
+
+    // Selecting a strip replays it; the next tick replays it again (over the colour of a press
+    // in between), then playback goes on from there.
+    QTest::addRow("selection during playback: replayed")
+        << "GYRG start tick strip2" << true << 2 << "GYRG" << QList<int>{2} << u'R'
+        << "Recorded events" << false;
+    QTest::addRow("selection during playback: replayed again")
+        << "GYRG start tick strip2 Y tick" << true << 3 << "GYRGY" << QList<int>{2} << u'R'
+        << "Yellow" << false;
+    QTest::addRow("selection during playback: goes on")
+        << "GYRG start tick strip2 Y tick tick" << true << 4 << "GYRGY" << QList<int>{3} << u'G'
+        << "Yellow" << false;
+
+    // Clear Events leaves the position and the timer alone; the next tick finds nothing to play.
+    QTest::addRow("clear during playback: still on")
+        << "GYR start tick clear" << true << 1 << "" << QList<int>{} << u'G' << "Clear Events"
+        << false;
+    QTest::addRow("clear during playback: stops at the next tick")
+        << "GYR start tick clear tick" << false << 1 << "" << QList<int>{} << u'G' << "Clear Events"
+        << false;
+
+    QTest::addRow("second Play Events: back to the first")
+        << "GYR start tick tick start" << true << 0 << "GYR" << QList<int>{0} << u'Y'
+        << "Play Events" << false;
+    QTest::addRow("second Play Events: replays the first")
+        << "GYR start tick tick start tick" << true << 1 << "GYR" << QList<int>{0} << u'G'
+        << "Play Events" << false;
+
+    // Deleting the only event during playback puts the position at -1; the tick reports it.
+    QTest::addRow("position at -1: still on") << "Y start delete" << true << -1 << ""
+                                              << QList<int>{} << u'Y' << "Recorded events" << false;
+    QTest::addRow("position at -1: the tick reports and stops")
+        << "Y start delete tick" << false << -1 << "" << QList<int>{} << u'Y' << "Recorded events"
+        << true;
 }
 
-void tst_Playback::playsEachEventInTurn()
+void tst_Playback::playback()
 {
-    WindowFixture W;
-    W.press("GRY");
-    W.clickStrip(2);
-    W.settle();
-    W.pressPlay();
-    // The frame is on the first strip on screen at once, and gone from the selected one.
-    QCOMPARE(W.Form->Current(), 0);
-    QCOMPARE(W.screenStripPixel(0, 20, 0), toQColor(clBlack));
-    QCOMPARE(W.screenStripPixel(2, 20, 0), toQColor(clYellow));
-    QVERIFY(W.Form->TimerPlayBack->Enabled());
+    QFETCH(QString, steps);
+    QFETCH(bool, playing);
+    QFETCH(int, current);
+    QFETCH(QString, recorded);
+    QFETCH(QList<int>, framed);
+    QFETCH(char16_t, panel);
+    QFETCH(QString, focus);
+    QFETCH(bool, reported);
 
-    const TColor Colours[] = {clLime, clRed, clYellow};
-    for (int I = 0; I < 3; ++I) {
-        QVERIFY(W.tick());
-        QCOMPARE(W.Form->PanelPaint->Color(), Colours[I]);
-        QCOMPARE(W.Form->Current(), I + 1);
-        // The frame shows the event just replayed until the list is next painted.
-        QCOMPARE(W.screenStripPixel(I, 20, 0), toQColor(clBlack));
-        if (I > 0)
-            QCOMPARE(W.screenStripPixel(I - 1, 20, 0), toQColor(Colours[I - 1]));
-        QVERIFY(W.Form->TimerPlayBack->Enabled());
+    WindowFixture W;
+    QVERIFY(W.act(steps));
+    // What shows at this very moment, before anything else is painted.
+    for (int I = 0; I < recorded.size(); ++I)
+        QCOMPARE(W.screenStripPixel(I, 21, 0),
+                 framed.contains(I) ? toQColor(clBlack) : colourOf(recorded[I]));
+    QCOMPARE(W.screenPixel(W.Form->PanelPaint, QPoint(38, 32)), colourOf(panel));
+
+    QCOMPARE(W.Form->TimerPlayBack->Enabled(), playing);
+    QCOMPARE(W.Form->Current(), current);
+    QCOMPARE(W.recordedColours(), recorded);
+    QCOMPARE(W.stripColours(), recorded);
+    QCOMPARE(accessibleName(QApplication::focusWidget()), focus);
+    if (reported) {
+        QCOMPARE(W.Log.Messages, QStringList{"EventList Error."});
+        QCOMPARE(W.Log.Senders, QList<TObject *>{W.Form->TimerPlayBack});
+    } else {
+        QCOMPARE(W.Log.Messages, QStringList());
     }
-    QVERIFY(W.tick());
-    QVERIFY(!W.Form->TimerPlayBack->Enabled());
-    QCOMPARE(W.Form->Current(), 3);
-    QCOMPARE(W.Form->Recorder()->Count(), 3);
-    QCOMPARE(W.Form->ListBoxShowEvents->Items.Count(), 3);
-    QCOMPARE(QApplication::focusWidget(), W.Form->BtnPlayEvents);
-    QVERIFY(W.Log.Messages.isEmpty());
-}
-
-void tst_Playback::pressDuringPlaybackIsPlayedToo()
-{
-    WindowFixture W;
-    W.press("G");
-    W.pressPlay();
-    QVERIFY(W.tick());
-    W.press("R");
-    QCOMPARE(W.Form->Recorder()->Count(), 2);
-    QVERIFY(W.tick());
-    QCOMPARE(W.Form->PanelPaint->Color(), clRed);
-    QVERIFY(W.tick());
-    QVERIFY(!W.Form->TimerPlayBack->Enabled());
-    QCOMPARE(W.Form->Current(), 2);
-}
-
-void tst_Playback::selectionDuringPlayback()
-{
-    WindowFixture W;
-    W.press("GYRG");
-    W.pressPlay();
-    QVERIFY(W.tick());
-    // Selecting strip 2 replays it; the next tick replays it again (over the colour of a press
-    // in between), then playback goes on.
-    W.clickStrip(2);
-    QCOMPARE(W.Form->Current(), 2);
-    QCOMPARE(W.Form->PanelPaint->Color(), clRed);
-    W.press("Y");
-    QVERIFY(W.tick());
-    QCOMPARE(W.Form->PanelPaint->Color(), clRed);
-    QVERIFY(W.tick());
-    QCOMPARE(W.Form->PanelPaint->Color(), clLime);
-    QCOMPARE(W.Form->Current(), 4);
-}
-
-void tst_Playback::clearDuringPlaybackStopsAtTheNextTick()
-{
-    WindowFixture W;
-    W.press("GYR");
-    W.pressPlay();
-    QVERIFY(W.tick());
-    QTest::mouseClick(W.Form->BtnClearEvents, Qt::LeftButton);
-    QVERIFY(W.Form->TimerPlayBack->Enabled());
-    QVERIFY(W.tick());
-    QVERIFY(!W.Form->TimerPlayBack->Enabled());
-    QCOMPARE(W.Form->Current(), 1);
-    QCOMPARE(W.Form->PanelPaint->Color(), clLime);
-    QVERIFY(W.Log.Messages.isEmpty());
-}
-
-void tst_Playback::secondPlayRestartsFromTheFirst()
-{
-    WindowFixture W;
-    W.press("GYR");
-    W.pressPlay();
-    QVERIFY(W.tick());
-    QVERIFY(W.tick());
-    W.pressPlay();
-    QCOMPARE(W.Form->Current(), 0);
-    QVERIFY(W.tick());
-    QCOMPARE(W.Form->PanelPaint->Color(), clLime);
-    QCOMPARE(W.Form->Current(), 1);
-}
-
-void tst_Playback::tickAtMinusOneReportsAndStops()
-{
-    WindowFixture W;
-    W.press("Y");
-    W.pressPlay();
-    W.pressDelete();
-    QCOMPARE(W.Form->Current(), -1);
-    QCOMPARE(W.Form->Recorder()->Count(), 0);
-    QVERIFY(W.tick());
-    QCOMPARE(W.Log.Messages, QStringList{"EventList Error."});
-    QCOMPARE(W.Log.Senders, QList<TObject *>{W.Form->TimerPlayBack});
-    QVERIFY(!W.Form->TimerPlayBack->Enabled());
-    QCOMPARE(W.Form->Current(), -1);
 }
 
 void tst_Playback::realTimerPacesPlayback()

@@ -225,7 +225,7 @@ void tst_ScreenPixels::focusMarkIsEven()
     QVERIFY(QTest::qWaitForWindowActive(W.Form));
     W.press("GYR");
     TListBox *List = W.Form->ListBoxShowEvents;
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(20, 16 + 8));
+    W.clickStrip(1);
     QVERIFY(List->hasFocus());
     QCOMPARE(W.Form->Current(), 1);
     const QImage Shot = screen(W);

@@ -125,6 +125,12 @@ void tst_Window::startState()
     QVERIFY(W.Exposed);
     TFrmHueloop *Form = W.Form;
     QCOMPARE(Form->windowTitle(), "Hueloop");
+    // The icon holds the picture drawn for each size desktops are given, none scaled from another.
+    QList<QSize> IconSizes = Form->windowIcon().availableSizes();
+    std::sort(IconSizes.begin(), IconSizes.end(),
+              [](QSize A, QSize B) { return A.width() < B.width(); });
+    QCOMPARE(IconSizes,
+             (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     QCOMPARE(Form->size(), QSize(294, 207));
     QCOMPARE(Form->ListBoxShowEvents->Items.Count(), 0);
     QCOMPARE(Form->Recorder()->Count(), 0);

@@ -5,6 +5,7 @@
 // The window's fixed layout, in pixels as designed for 96 dots per inch.
 #include "Hueloopu.h"
 
+#include <QDir>
 #include <QFont>
 #include <QIcon>
 #include <QImageReader>
@@ -29,8 +30,12 @@ TButton *makeButton(QWidget *Parent, const char *Caption, int Left, int Top, int
 QIcon appIcon()
 {
     QIcon Icon;
-    for (int Size : {16, 32, 48, 64, 128, 256}) {
-        QImageReader Reader(QStringLiteral(":/icons/%1/org.hueloop.Hueloop.png").arg(Size), "PNG");
+    // The build puts in one folder per size the icon is drawn at, named after the size.
+    const QDir Icons(QStringLiteral(":/icons"));
+    const QStringList Sizes = Icons.entryList(QDir::Dirs);
+    for (const QString &Size : Sizes) {
+        QImageReader Reader(Icons.filePath(Size + QStringLiteral("/org.hueloop.Hueloop.png")),
+                            "PNG");
         // Guessing the format would load every image plugin, which costs more than the rest of
         // the window's start; the format is known.
         Reader.setAutoDetectImageFormat(false);

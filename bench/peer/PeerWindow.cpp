@@ -5,6 +5,7 @@
 #include "PeerWindow.h"
 
 #include <QBoxLayout>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QIcon>
@@ -69,9 +70,12 @@ PeerWindow::PeerWindow()
 {
     setWindowTitle(QStringLiteral("Hueloop"));
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1/org.hueloop.Hueloop.png").arg(size),
-                     QSize(size, size));
+    // One folder per size the icon is drawn at, named after the size.
+    const QDir icons(QStringLiteral(":/icons"));
+    const QStringList sizes = icons.entryList(QDir::Dirs);
+    for (const QString &size : sizes)
+        icon.addFile(icons.filePath(size + QStringLiteral("/org.hueloop.Hueloop.png")),
+                     QSize(size.toInt(), size.toInt()));
     setWindowIcon(icon);
     QFont smaller = font();
     smaller.setPixelSize(13);
