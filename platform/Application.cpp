@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <new>
 
 TApplication *Application = nullptr;
@@ -171,7 +172,21 @@ void TApplication::Run()
     if (FTerminated || !FMainForm)
         return;
     FMainForm->show();
-    QApplication::exec();
+    // Handlers and paints catch their own failures; whatever still gets out of the toolkit's
+    // own code is reported as theirs are, and the loop goes on while the window is open.
+    for (;;) {
+        std::exception_ptr Failure;
+        try {
+            QApplication::exec();
+        } catch (...) {
+            Failure = std::current_exception();
+        }
+        if (!Failure)
+            break;
+        dispatchNotification(FMainForm, [&] { std::rethrow_exception(Failure); });
+        if (!FMainForm->isVisible())
+            break;
+    }
     TForm *Form = FMainForm;
     FMainForm = nullptr;
     Form->Free();

@@ -6,6 +6,9 @@
 
 #include "Object.h"
 
+#include <exception>
+#include <utility>
+
 class QWidget;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -23,9 +26,11 @@ public:
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign Value);
 
-    // Invalidates the whole control and paints it before returning.
+    // Invalidates the whole control and paints it before returning. A paint that fails throws
+    // here, once the toolkit is done with it.
     virtual void Repaint();
-    // Paints whatever is pending before returning, invalidating nothing new.
+    // Paints whatever is pending before returning, invalidating nothing new; a paint that fails
+    // throws here, as with Repaint.
     virtual void Update();
 
     void SetFocus();
@@ -35,7 +40,47 @@ public:
     // what remains to alClient; each group in the order the children were made.
     static void alignChildren(QWidget *Parent);
 
+    // Reports Failure once the loop is back, for what fails where no box may open: in a paint,
+    // or while a screen reader asks. While one such report waits or shows, more are dropped, so
+    // the same failure on every repaint is reported once.
+    void reportLater(std::exception_ptr Failure) noexcept;
+
+protected:
+    // Paints through Paint, letting no exception into the toolkit. A failure is thrown again by
+    // the Repaint or Update that asked for this paint, or else reported once the loop is back.
+    template <class Paint>
+    void paintGuarded(Paint &&P) noexcept
+    {
+        try {
+            P();
+        } catch (...) {
+            if (FRepainting == 0)
+                reportLater(std::current_exception());
+            else if (!FPaintFailure)
+                FPaintFailure = std::current_exception();
+        }
+    }
+    // Runs Repaint, which has the toolkit paint the control at once, and throws what that paint
+    // failed with.
+    template <class Repaint>
+    void repaintNow(Repaint &&R)
+    {
+        ++FRepainting;
+        try {
+            R();
+        } catch (...) {
+            --FRepainting;
+            FPaintFailure = nullptr;
+            throw;
+        }
+        if (--FRepainting == 0 && FPaintFailure)
+            std::rethrow_exception(std::exchange(FPaintFailure, nullptr));
+    }
+
 private:
     QWidget *FWidget;
     TAlign FAlign = alNone;
+    int FRepainting = 0; // repaints asked for by the program, under way
+    std::exception_ptr FPaintFailure; // what a paint they asked for failed with
+    bool FReportWaiting = false;
 };

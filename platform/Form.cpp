@@ -32,16 +32,20 @@ void TForm::Free()
 
 void TForm::resizeEvent(QResizeEvent *Event)
 {
-    QWidget::resizeEvent(Event);
-    alignChildren(this);
+    dispatchNotification(this, [&] {
+        QWidget::resizeEvent(Event);
+        alignChildren(this);
+    });
 }
 
 void TForm::showEvent(QShowEvent *Event)
 {
-    QWidget::showEvent(Event);
-    // With no control focused, the focus starts on the first control in tab order.
-    if (!focusWidget())
-        focusNextPrevChild(true);
+    dispatchNotification(this, [&] {
+        QWidget::showEvent(Event);
+        // With no control focused, the focus starts on the first control in tab order.
+        if (!focusWidget())
+            focusNextPrevChild(true);
+    });
 }
 
 void TForm::Announce(const QString &Text)

@@ -57,16 +57,25 @@ QString TListBox::ItemText(int Index)
 bool TListBox::viewportEvent(QEvent *Event)
 {
     if (Event->type() == QEvent::ToolTip) {
-        auto *Help = static_cast<QHelpEvent *>(Event);
-        const int Index = ItemAtPos(Help->pos());
-        const QString Text = Index >= 0 ? ItemText(Index) : QString();
-        if (Text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(Help->globalPos(), Text, viewport());
+        dispatchNotification(this, [&] {
+            auto *Help = static_cast<QHelpEvent *>(Event);
+            const int Index = ItemAtPos(Help->pos());
+            const QString Text = Index >= 0 ? ItemText(Index) : QString();
+            if (Text.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(Help->globalPos(), Text, viewport());
+        });
         return true;
     }
-    return QAbstractScrollArea::viewportEvent(Event);
+    // The paint is guarded in paintEvent, where a box must not open; anything else is handled
+    // like a handler's failure.
+    bool Handled = false;
+    if (Event->type() == QEvent::Paint)
+        paintGuarded([&] { Handled = QAbstractScrollArea::viewportEvent(Event); });
+    else
+        dispatchNotification(this, [&] { Handled = QAbstractScrollArea::viewportEvent(Event); });
+    return Handled;
 }
 
 void TListBox::ItemTextsChanged()
@@ -148,14 +157,25 @@ void TListBox::entryAdded(int Index)
 
 void TListBox::entryWithdrawn(int Index) noexcept
 {
-    // Whatever of the addition got through is undone as a removal of the last entry. Should
-    // even that fail, the entries are right and only the scroll range may be a row too long.
-    try {
-        entryRemoved(Index);
-    } catch (...) {}
+    // Whatever of the addition got through is undone as a removal of the last entry.
+    entryRemoved(Index);
 }
 
-void TListBox::entryRemoved(int Index)
+void TListBox::entryRemoved(int Index) noexcept
+{
+    // The entry is gone already: what follows only shows it, and a failure to show it must
+    // not report a removal that did happen as failed. Should a step fail, the whole view is
+    // marked for painting if that can still be done.
+    try {
+        followRemoval(Index);
+    } catch (...) {
+        try {
+            viewport()->update();
+        } catch (...) {}
+    }
+}
+
+void TListBox::followRemoval(int Index)
 {
     emit entriesMoved();
     if (FItemIndex == Index)
@@ -178,11 +198,23 @@ void TListBox::entryRemoved(int Index)
     }
 }
 
-void TListBox::entriesCleared()
+void TListBox::entriesCleared() noexcept
 {
-    emit entriesMoved();
     FItemIndex = -1;
     FCaret = 0;
+    // As with a removal: the entries are gone, and showing it must not report failure.
+    try {
+        followClearing();
+    } catch (...) {
+        try {
+            viewport()->update();
+        } catch (...) {}
+    }
+}
+
+void TListBox::followClearing()
+{
+    emit entriesMoved();
     updateScrollBar();
     invalidate(viewport()->rect());
     if (QAccessible::isActive()) {
@@ -222,13 +254,23 @@ void TListBox::selectByUser(int Index)
         dispatchNotification(this, [this] { OnClick(this); });
 }
 
+// What the toolkit calls goes through the dispatch point, as handlers do: nothing escapes into
+// the toolkit, and a failure is reported the one way.
+
 void TListBox::resizeEvent(QResizeEvent *Event)
 {
-    QAbstractScrollArea::resizeEvent(Event);
-    updateScrollBar();
+    dispatchNotification(this, [&] {
+        QAbstractScrollArea::resizeEvent(Event);
+        updateScrollBar();
+    });
 }
 
 void TListBox::focusInEvent(QFocusEvent *Event)
+{
+    dispatchNotification(this, [&] { focusIn(Event); });
+}
+
+void TListBox::focusIn(QFocusEvent *Event)
 {
     QAbstractScrollArea::focusInEvent(Event);
     invalidateItem(FCaret);
@@ -241,18 +283,25 @@ void TListBox::focusInEvent(QFocusEvent *Event)
             this,
             [this] {
                 if (hasFocus() && !FFocusTold)
-                    notifyFocus(FCaret);
+                    dispatchNotification(this, [this] { notifyFocus(FCaret); });
             },
             Qt::QueuedConnection);
 }
 
 void TListBox::focusOutEvent(QFocusEvent *Event)
 {
-    QAbstractScrollArea::focusOutEvent(Event);
-    invalidateItem(FCaret);
+    dispatchNotification(this, [&] {
+        QAbstractScrollArea::focusOutEvent(Event);
+        invalidateItem(FCaret);
+    });
 }
 
 void TListBox::mousePressEvent(QMouseEvent *Event)
+{
+    dispatchNotification(this, [&] { mousePress(Event); });
+}
+
+void TListBox::mousePress(QMouseEvent *Event)
 {
     QAbstractScrollArea::mousePressEvent(Event);
     if (Event->button() != Qt::LeftButton)
@@ -269,6 +318,12 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent *Event)
 }
 
 void TListBox::keyPressEvent(QKeyEvent *Event)
+{
+    if (!dispatchNotification(this, [&] { keyPress(Event); }))
+        Event->accept();
+}
+
+void TListBox::keyPress(QKeyEvent *Event)
 {
     std::uint16_t Key = virtualKeyOf(Event);
     if (OnKeyDown && Key != 0) {

@@ -16,8 +16,6 @@
 #include <QRegion>
 #include <QString>
 
-#include <optional>
-
 // The entry states an owner-drawing handler is told about.
 using TOwnerDrawState = std::uint8_t;
 inline constexpr TOwnerDrawState odSelected = 0x01;
@@ -97,8 +95,15 @@ private:
     void entryAdded(int Index);
     // Undoes what entryAdded did for an entry that is taken back.
     void entryWithdrawn(int Index) noexcept;
-    void entryRemoved(int Index);
-    void entriesCleared();
+    // An entry went, or all did; these never fail, as the entries are gone already.
+    void entryRemoved(int Index) noexcept;
+    void entriesCleared() noexcept;
+    void followRemoval(int Index);
+    void followClearing();
+
+    void focusIn(QFocusEvent *Event);
+    void mousePress(QMouseEvent *Event);
+    void keyPress(QKeyEvent *Event);
 
     // Marks Area of the viewport for painting, both for the toolkit and for Update.
     void invalidate(const QRect &Area);
@@ -108,7 +113,7 @@ private:
     void scrollIntoView(int Index);
     // A selection made by the user: selects, brings it into view and notifies.
     void selectByUser(int Index);
-    void reportDrawFailure();
+    void paintEntries(QPaintEvent *Event);
     void notifyAccessibility(int Index);
     // Tells screen readers that the focus is on entry Index; does nothing while none looks.
     void notifyFocus(int Index);
@@ -121,5 +126,4 @@ private:
     // Invalidated here, not yet painted. Update must paint exactly what is pending in this
     // control, and the toolkit keeps pending areas per window with no per-control flush.
     QRegion FPending;
-    std::optional<Exception> FDrawFailure;
 };

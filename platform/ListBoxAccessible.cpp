@@ -4,6 +4,7 @@
 
 #include "ListBoxAccessible.h"
 
+#include "Accessibility.h"
 #include "ListBox.h"
 
 #include <QWindow>
@@ -33,19 +34,19 @@ public:
 
     QString text(QAccessible::Text Kind) const override
     {
-        if (!isValid())
+        if (!isValid() || Kind != QAccessible::Name)
             return QString();
-        if (Kind == QAccessible::Name)
-            return FList->ItemText(FIndex);
-        return QString();
+        return answerOrReport(FList, QString(), [this] { return FList->ItemText(FIndex); });
     }
 
     QRect rect() const override
     {
-        const TRect R = FList->ItemRect(FIndex);
-        QWidget *View = FList->viewport();
-        const QRect Local = QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
-        return QRect(View->mapToGlobal(Local.topLeft()), Local.size());
+        return answerOrReport(FList, QRect(), [this] {
+            const TRect R = FList->ItemRect(FIndex);
+            QWidget *View = FList->viewport();
+            const QRect Local = QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
+            return QRect(View->mapToGlobal(Local.topLeft()), Local.size());
+        });
     }
 
     QAccessible::State state() const override
@@ -70,10 +71,16 @@ private:
 TListBoxAccessible::TListBoxAccessible(TListBox *List)
     : QAccessibleWidget(List, QAccessible::List), FList(List)
 {
+    // What a screen reader is told of a change that did happen: if it cannot be told, it
+    // misses it, and the change still stands.
     FConnections = {
         QObject::connect(List, &TListBox::entriesMoved, List, [this] { forgetEntries(); }),
         QObject::connect(List, &TListBox::itemNamesMayHaveChanged, List,
-                         [this] { namesChanged(); }),
+                         [this] {
+                             try {
+                                 namesChanged();
+                             } catch (...) {}
+                         }),
         QObject::connect(List, &TListBox::listGone, List, [this] { listGone(); }),
     };
 }
@@ -107,10 +114,21 @@ QAccessibleInterface *TListBoxAccessible::child(int Index) const
         return nullptr;
     if (const auto Found = FEntries.constFind(Index); Found != FEntries.cend())
         return QAccessible::accessibleInterface(*Found);
-    auto *Entry = new TListBoxEntryAccessible(FList, Index);
-    FEntries.insert(Index, QAccessible::registerAccessibleInterface(Entry));
-    FNames.insert(Index, FList->ItemText(Index));
-    return Entry;
+    return answerOrReport<QAccessibleInterface *>(FList, nullptr, [&] {
+        // The name first: once registered, the entry is the toolkit's to free.
+        const QString Name = FList->ItemText(Index);
+        auto *Entry = new TListBoxEntryAccessible(FList, Index);
+        const QAccessible::Id Id = QAccessible::registerAccessibleInterface(Entry);
+        try {
+            FEntries.insert(Index, Id);
+            FNames.insert(Index, Name);
+        } catch (...) {
+            FEntries.remove(Index);
+            QAccessible::deleteAccessibleInterface(Id);
+            throw;
+        }
+        return static_cast<QAccessibleInterface *>(Entry);
+    });
 }
 
 int TListBoxAccessible::indexOfChild(const QAccessibleInterface *Child) const
@@ -125,10 +143,12 @@ QAccessibleInterface *TListBoxAccessible::childAt(int X, int Y) const
 {
     if (!FList)
         return nullptr;
-    const QPoint Local = FList->viewport()->mapFromGlobal(QPoint(X, Y));
-    if (!FList->viewport()->rect().contains(Local))
-        return nullptr;
-    return child(FList->ItemAtPos(Local));
+    return answerOrReport<QAccessibleInterface *>(FList, nullptr, [&] {
+        const QPoint Local = FList->viewport()->mapFromGlobal(QPoint(X, Y));
+        if (!FList->viewport()->rect().contains(Local))
+            return static_cast<QAccessibleInterface *>(nullptr);
+        return child(FList->ItemAtPos(Local));
+    });
 }
 
 QAccessibleInterface *TListBoxAccessible::focusChild() const

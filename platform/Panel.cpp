@@ -5,6 +5,7 @@
 #include "Panel.h"
 
 #include "Canvas.h"
+#include "Dispatch.h"
 
 #include <QAccessible>
 #include <QPainter>
@@ -31,6 +32,11 @@ void TPanel::SetColor(TColor Value)
 
 void TPanel::paintEvent(QPaintEvent *)
 {
+    paintGuarded([this] { paintFace(); });
+}
+
+void TPanel::paintFace()
+{
     QPainter Painter(this);
     TCanvas Surface(&Painter);
     const TRect Whole{0, 0, width(), height()};
@@ -49,6 +55,8 @@ void TPanel::paintEvent(QPaintEvent *)
 
 void TPanel::resizeEvent(QResizeEvent *Event)
 {
-    QWidget::resizeEvent(Event);
-    alignChildren(this);
+    dispatchNotification(this, [&] {
+        QWidget::resizeEvent(Event);
+        alignChildren(this);
+    });
 }

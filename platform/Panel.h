@@ -30,5 +30,7 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    void paintFace();
+
     TColor FColor = clBtnFace;
 };

@@ -61,6 +61,7 @@ private slots:
     void failedCreationEndsTheProgram_data();
     void failedCreationEndsTheProgram();
     void failingDrawIsReportedAfterThePaint();
+    void loopGoesOnAfterAnEscape();
 
 private:
     TApplication App;
@@ -192,10 +193,53 @@ void tst_Faults::failingDrawIsReportedAfterThePaint()
     QTRY_VERIFY(!Log.Messages.isEmpty());
     QCOMPARE(Log.Messages.first(), "Cannot draw.");
     QCOMPARE(Log.Senders.first(), &List);
-    const int Draws = Drawer.Draws;
-    List.Repaint();
-    QVERIFY(Drawer.Draws > Draws);
+    int Draws = Drawer.Draws;
+    List.viewport()->update();
     QTRY_VERIFY(Log.Messages.size() >= 2);
+    QVERIFY(Drawer.Draws > Draws);
+    // A paint the program asks for at once fails where it asked, with the draw's failure.
+    Draws = Drawer.Draws;
+    const qsizetype Reports = Log.Messages.size();
+    QVERIFY_THROWS_EXCEPTION(Exception, List.Repaint());
+    QVERIFY(Drawer.Draws > Draws);
+    QCoreApplication::processEvents();
+    QCOMPARE(Log.Messages.size(), Reports);
+}
+
+void tst_Faults::loopGoesOnAfterAnEscape()
+{
+    // The program's own loop, started afresh; the test's application comes back afterwards.
+    TApplication *const Saved = Application;
+    bool Closed = false, TimedOut = false;
+    {
+        TApplication Program;
+        ReportLog Log;
+        TFrmHueloop *Form = nullptr;
+        Program.CreateForm(Form);
+        QVERIFY(Form);
+        // What the toolkit's own code lets out, as a request refused inside it would.
+        QTimer Escape, Close, Deadline;
+        for (QTimer *Timer : {&Escape, &Close, &Deadline})
+            Timer->setSingleShot(true);
+        connect(&Escape, &QTimer::timeout, [] { throw std::bad_alloc(); });
+        connect(&Close, &QTimer::timeout, [&] {
+            Closed = true;
+            Form->close();
+        });
+        connect(&Deadline, &QTimer::timeout, [&] {
+            TimedOut = true;
+            QCoreApplication::quit();
+        });
+        Escape.start(0);
+        Close.start(100);
+        Deadline.start(5000);
+        Program.Run();
+        QCOMPARE(Log.Messages, QStringList{"Out of memory."});
+        QCOMPARE(Program.ExitCode(), 0);
+    }
+    Application = Saved;
+    QVERIFY(Closed);
+    QVERIFY(!TimedOut);
 }
 
 QTEST_MAIN(tst_Faults)

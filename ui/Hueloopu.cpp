@@ -91,7 +91,12 @@ void TFrmHueloop::RecordClick(TObject *Button)
 void TFrmHueloop::AppendStrip(TBrush *Brush)
 {
     ListBoxShowEvents->Items.AddObject(QString(), Brush);
-    ListBoxShowEvents->Update();
+    try {
+        ListBoxShowEvents->Update();
+    } catch (...) {
+        DropNewestStrip();
+        throw;
+    }
 }
 
 // ---- what a screen reader is told; the strips and the panel say the same in their own words
@@ -108,10 +113,12 @@ QString TFrmHueloop::ColourOf(int Index) const
                                 : QString();
 }
 
-void TFrmHueloop::AnnounceRecorded()
+void TFrmHueloop::AnnounceRecorded() noexcept
 {
     const int Index = ListBoxShowEvents->Items.Count() - 1;
-    Announce(QStringLiteral("%1, recorded as event %2").arg(ColourOf(Index)).arg(Index + 1));
+    announce([&] {
+        return QStringLiteral("%1, recorded as event %2").arg(ColourOf(Index)).arg(Index + 1);
+    });
 }
 
 void TFrmHueloop::DropNewestEvent()
@@ -159,13 +166,14 @@ void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, std::uint16_t &Key, TShift
     if (FCurrent > FRecorder->Count() - 1)
         FCurrent = FCurrent - 1;
     const int Count = ListBoxShowEvents->Items.Count();
-    if (FCurrent < 0 || Count == 0)
-        Announce(QStringLiteral("%1 deleted, no events left").arg(Gone));
-    else
-        Announce(QStringLiteral("%1 deleted, current is %2, event %3 of %4")
-                     .arg(Gone, ColourOf(FCurrent))
-                     .arg(FCurrent + 1)
-                     .arg(Count));
+    announce([&] {
+        if (FCurrent < 0 || Count == 0)
+            return QStringLiteral("%1 deleted, no events left").arg(Gone);
+        return QStringLiteral("%1 deleted, current is %2, event %3 of %4")
+            .arg(Gone, ColourOf(FCurrent))
+            .arg(FCurrent + 1)
+            .arg(Count);
+    });
 }
 
 // Strips show no text; this is what a screen reader and a strip's tooltip say instead.
@@ -186,7 +194,7 @@ void TFrmHueloop::BtnClearEventsClick(TObject *)
 {
     FRecorder->Clear();
     ListBoxShowEvents->Items.Clear();
-    Announce(QStringLiteral("All events cleared"));
+    announce([] { return QStringLiteral("All events cleared"); });
 }
 
 // ---- playback: FCurrent is the position, and it runs exactly while the timer is on
@@ -203,15 +211,18 @@ void TFrmHueloop::TimerPlayBackTimer(TObject *Sender)
 {
     TimerPlayBack->SetEnabled(false);
     if (FCurrent > FRecorder->Count() - 1) {
-        Announce(QStringLiteral("Playback finished"));
+        announce([] { return QStringLiteral("Playback finished"); });
         return;
     }
     ListBoxShowEvents->Repaint();
     static_cast<TClickItem *>(FRecorder->Items(FCurrent))->FOnClick(Sender);
-    Announce(QStringLiteral("%1, event %2 of %3")
-                 .arg(ColourOf(FCurrent))
-                 .arg(FCurrent + 1)
-                 .arg(FRecorder->Count()));
+    // The event is replayed: from here on, playback moves on and keeps its pace.
+    announce([this] {
+        return QStringLiteral("%1, event %2 of %3")
+            .arg(ColourOf(FCurrent))
+            .arg(FCurrent + 1)
+            .arg(FRecorder->Count());
+    });
     FCurrent = FCurrent + 1;
     ListBoxShowEvents->ItemTextsChanged();
     TimerPlayBack->SetEnabled(true);
