@@ -4,9 +4,13 @@
 
 #pragma once
 
+#include "Dispatch.h"
 #include "Object.h"
 
+#include <QEvent>
+
 #include <exception>
+#include <new>
 #include <utility>
 
 class QWidget;
@@ -47,18 +51,36 @@ public:
 
 protected:
     // Paints through Paint, letting no exception into the toolkit. A failure is thrown again by
-    // the Repaint or Update that asked for this paint, or else reported once the loop is back.
+    // the Repaint or Update that asked for this paint. A paint the toolkit started on its own
+    // that found no memory is dropped, as nothing the user did failed and the next paint draws
+    // it again; any other failure is reported once the loop is back.
     template <class Paint>
     void paintGuarded(Paint &&P) noexcept
     {
         try {
             P();
+        } catch (const std::bad_alloc &) {
+            if (FRepainting > 0 && !FPaintFailure)
+                FPaintFailure = std::current_exception();
         } catch (...) {
             if (FRepainting == 0)
                 reportLater(std::current_exception());
             else if (!FPaintFailure)
                 FPaintFailure = std::current_exception();
         }
+    }
+    // Lets the toolkit's own handling of Event (Handle) run without letting anything escape
+    // from it: a paint as in paintGuarded, anything else reported as a handler's failure is.
+    template <class Handle>
+    bool eventGuarded(QEvent *Event, Handle &&H) noexcept
+    {
+        bool Handled = false;
+        const QEvent::Type Type = Event->type();
+        if (Type == QEvent::Paint || Type == QEvent::UpdateRequest || Type == QEvent::UpdateLater)
+            paintGuarded([&] { Handled = H(Event); });
+        else
+            Handled = !guardBoundary(this, [&] { Handled = H(Event); }) || Handled;
+        return Handled;
     }
     // Runs Repaint, which has the toolkit paint the control at once, and throws what that paint
     // failed with.

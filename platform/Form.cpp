@@ -30,9 +30,14 @@ void TForm::Free()
     delete this;
 }
 
+bool TForm::event(QEvent *Event)
+{
+    return eventGuarded(Event, [this](QEvent *E) { return QWidget::event(E); });
+}
+
 void TForm::resizeEvent(QResizeEvent *Event)
 {
-    dispatchNotification(this, [&] {
+    guardBoundary(this, [&] {
         QWidget::resizeEvent(Event);
         alignChildren(this);
     });
@@ -40,7 +45,7 @@ void TForm::resizeEvent(QResizeEvent *Event)
 
 void TForm::showEvent(QShowEvent *Event)
 {
-    dispatchNotification(this, [&] {
+    guardBoundary(this, [&] {
         QWidget::showEvent(Event);
         // With no control focused, the focus starts on the first control in tab order.
         if (!focusWidget())

@@ -57,7 +57,7 @@ QString TListBox::ItemText(int Index)
 bool TListBox::viewportEvent(QEvent *Event)
 {
     if (Event->type() == QEvent::ToolTip) {
-        dispatchNotification(this, [&] {
+        guardBoundary(this, [&] {
             auto *Help = static_cast<QHelpEvent *>(Event);
             const int Index = ItemAtPos(Help->pos());
             const QString Text = Index >= 0 ? ItemText(Index) : QString();
@@ -68,14 +68,7 @@ bool TListBox::viewportEvent(QEvent *Event)
         });
         return true;
     }
-    // The paint is guarded in paintEvent, where a box must not open; anything else is handled
-    // like a handler's failure.
-    bool Handled = false;
-    if (Event->type() == QEvent::Paint)
-        paintGuarded([&] { Handled = QAbstractScrollArea::viewportEvent(Event); });
-    else
-        dispatchNotification(this, [&] { Handled = QAbstractScrollArea::viewportEvent(Event); });
-    return Handled;
+    return eventGuarded(Event, [this](QEvent *E) { return QAbstractScrollArea::viewportEvent(E); });
 }
 
 void TListBox::ItemTextsChanged()
@@ -254,12 +247,17 @@ void TListBox::selectByUser(int Index)
         dispatchNotification(this, [this] { OnClick(this); });
 }
 
+bool TListBox::event(QEvent *Event)
+{
+    return eventGuarded(Event, [this](QEvent *E) { return QAbstractScrollArea::event(E); });
+}
+
 // What the toolkit calls goes through the dispatch point, as handlers do: nothing escapes into
 // the toolkit, and a failure is reported the one way.
 
 void TListBox::resizeEvent(QResizeEvent *Event)
 {
-    dispatchNotification(this, [&] {
+    guardBoundary(this, [&] {
         QAbstractScrollArea::resizeEvent(Event);
         updateScrollBar();
     });
@@ -267,7 +265,7 @@ void TListBox::resizeEvent(QResizeEvent *Event)
 
 void TListBox::focusInEvent(QFocusEvent *Event)
 {
-    dispatchNotification(this, [&] { focusIn(Event); });
+    guardBoundary(this, [&] { focusIn(Event); });
 }
 
 void TListBox::focusIn(QFocusEvent *Event)
@@ -283,14 +281,14 @@ void TListBox::focusIn(QFocusEvent *Event)
             this,
             [this] {
                 if (hasFocus() && !FFocusTold)
-                    dispatchNotification(this, [this] { notifyFocus(FCaret); });
+                    guardBoundary(this, [this] { notifyFocus(FCaret); });
             },
             Qt::QueuedConnection);
 }
 
 void TListBox::focusOutEvent(QFocusEvent *Event)
 {
-    dispatchNotification(this, [&] {
+    guardBoundary(this, [&] {
         QAbstractScrollArea::focusOutEvent(Event);
         invalidateItem(FCaret);
     });
@@ -298,7 +296,7 @@ void TListBox::focusOutEvent(QFocusEvent *Event)
 
 void TListBox::mousePressEvent(QMouseEvent *Event)
 {
-    dispatchNotification(this, [&] { mousePress(Event); });
+    guardBoundary(this, [&] { mousePress(Event); });
 }
 
 void TListBox::mousePress(QMouseEvent *Event)
@@ -307,8 +305,11 @@ void TListBox::mousePress(QMouseEvent *Event)
     if (Event->button() != Qt::LeftButton)
         return;
     const int Index = ItemAtPos(Event->position().toPoint());
-    if (Index >= 0)
-        selectByUser(Index);
+    if (Index < 0)
+        return;
+    // Taken here: the press is not offered to the window behind the list as well.
+    Event->accept();
+    selectByUser(Index);
 }
 
 void TListBox::mouseDoubleClickEvent(QMouseEvent *Event)
@@ -319,7 +320,7 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent *Event)
 
 void TListBox::keyPressEvent(QKeyEvent *Event)
 {
-    if (!dispatchNotification(this, [&] { keyPress(Event); }))
+    if (!guardBoundary(this, [&] { keyPress(Event); }))
         Event->accept();
 }
 

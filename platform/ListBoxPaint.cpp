@@ -62,7 +62,7 @@ void TListBox::invalidateItem(int Index)
 
 void TListBox::scrollContentsBy(int, int)
 {
-    dispatchNotification(this, [this] { invalidate(viewport()->rect()); });
+    guardBoundary(this, [this] { invalidate(viewport()->rect()); });
 }
 
 void TListBox::paintEvent(QPaintEvent *Event)

@@ -10,6 +10,8 @@
 #include <QAccessible>
 #include <QPainter>
 
+#include <utility>
+
 TPanel::TPanel(QWidget *Parent) : QWidget(Parent), TWinControl(this)
 {
     // It fills every pixel itself, so nothing behind it needs painting first.
@@ -20,14 +22,23 @@ void TPanel::SetColor(TColor Value)
 {
     if (FColor == Value)
         return;
-    FColor = Value;
-    update();
-    if (QAccessible::isActive()) {
+    // The colour is the panel's only once it is marked for painting in it.
+    const TColor Previous = std::exchange(FColor, Value);
+    try {
+        update();
+    } catch (...) {
+        FColor = Previous;
+        throw;
+    }
+    if (!QAccessible::isActive())
+        return;
+    // The change stands; a screen reader that cannot be told of it misses it.
+    try {
         QAccessibleValueChangeEvent Changed(this, colourName(Value));
         QAccessible::updateAccessibility(&Changed);
         QAccessibleEvent Described(this, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&Described);
-    }
+    } catch (...) {}
 }
 
 void TPanel::paintEvent(QPaintEvent *)
@@ -53,9 +64,14 @@ void TPanel::paintFace()
     }
 }
 
+bool TPanel::event(QEvent *Event)
+{
+    return eventGuarded(Event, [this](QEvent *E) { return QWidget::event(E); });
+}
+
 void TPanel::resizeEvent(QResizeEvent *Event)
 {
-    dispatchNotification(this, [&] {
+    guardBoundary(this, [&] {
         QWidget::resizeEvent(Event);
         alignChildren(this);
     });

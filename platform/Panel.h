@@ -26,6 +26,7 @@ public:
     TBevelCut BevelInner = bvNone;
 
 protected:
+    bool event(QEvent *Event) override;
     void paintEvent(QPaintEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
 

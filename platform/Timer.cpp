@@ -65,7 +65,7 @@ void TTimer::wakeBefore(steady_clock::time_point Deadline)
 
 void TTimer::timerEvent(QTimerEvent *Event)
 {
-    dispatchNotification(this, [&] { tick(Event); });
+    guardBoundary(this, [&] { tick(Event); });
 }
 
 void TTimer::tick(QTimerEvent *Event)

@@ -25,9 +25,17 @@ public:
         Form->activateWindow();
         Exposed = QTest::qWaitForWindowExposed(Form);
     }
+    // The same over a main window made by the application, which frees it when its loop ends.
+    explicit WindowFixture(TFrmHueloop *MainForm) : Form(MainForm), FOwned(false)
+    {
+        FrmHueloop = Form;
+        Form->show();
+        Form->activateWindow();
+        Exposed = QTest::qWaitForWindowExposed(Form);
+    }
     ~WindowFixture()
     {
-        if (Form)
+        if (Form && FOwned)
             Form->Free();
         FrmHueloop = nullptr;
     }
@@ -202,6 +210,8 @@ public:
     ReportLog Log;
 
 private:
+    bool FOwned = true;
+
     QPoint stripPoint(int Index, int X, int Y) const
     {
         const TListBox *List = Form->ListBoxShowEvents;

@@ -30,8 +30,7 @@ void TFrmHueloop::FormDestroy(TObject *)
 
 void TFrmHueloop::BtnGreenClick(TObject *Sender)
 {
-    PanelPaint->SetColor(clLime);
-    PanelPaint->Repaint();
+    paintPanel(clLime);
     if (Sender != BtnGreen)
         return;
     RecordClick(BtnGreen);
@@ -47,8 +46,7 @@ void TFrmHueloop::BtnGreenClick(TObject *Sender)
 
 void TFrmHueloop::BtnYellowClick(TObject *Sender)
 {
-    PanelPaint->SetColor(clYellow);
-    PanelPaint->Repaint();
+    paintPanel(clYellow);
     if (Sender != BtnYellow)
         return;
     AppendStrip(FYellowBrush);
@@ -64,8 +62,7 @@ void TFrmHueloop::BtnYellowClick(TObject *Sender)
 
 void TFrmHueloop::BtnRedClick(TObject *Sender)
 {
-    PanelPaint->SetColor(clRed);
-    PanelPaint->Repaint();
+    paintPanel(clRed);
     if (Sender != BtnRed)
         return;
     AppendStrip(FRedBrush);
@@ -77,6 +74,21 @@ void TFrmHueloop::BtnRedClick(TObject *Sender)
         throw;
     }
     AnnounceRecorded();
+}
+
+void TFrmHueloop::paintPanel(TColor Colour)
+{
+    const TColor Previous = PanelPaint->Color();
+    PanelPaint->SetColor(Colour);
+    try {
+        PanelPaint->Repaint();
+    } catch (...) {
+        // Not painted, not replayed: the panel keeps the colour it shows.
+        try {
+            PanelPaint->SetColor(Previous);
+        } catch (...) {}
+        throw;
+    }
 }
 
 void TFrmHueloop::RecordClick(TObject *Button)

@@ -56,6 +56,8 @@ public:
 
 private:
     void CreateComponents();
+    // Paints the panel in Colour at once.
+    void paintPanel(TColor Colour);
     void RecordClick(TObject *Button);
     // Appends a strip of Brush's colour and paints it at once if it is in view; a strip that
     // cannot be painted is taken back.
