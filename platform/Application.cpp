@@ -137,6 +137,8 @@ TApplication::TApplication()
     Application = this;
     FPreviousReporter = setExceptionReporter(reportToApplication);
     installAccessibleFactories();
+    FErrorBox = new QMessageBox(QMessageBox::Critical, Title(), QString(), QMessageBox::Ok);
+    FErrorBox->ensurePolished();
     MemoryReserve::install();
 }
 
@@ -144,6 +146,7 @@ TApplication::~TApplication()
 {
     if (FMainForm)
         FMainForm->Free();
+    delete FErrorBox.data();
     if (Application == this) {
         Application = nullptr;
         MemoryReserve::uninstall();
@@ -212,9 +215,17 @@ void TApplication::ShowException(const Exception &E)
     if (isKind<EOutOfMemory>(&E))
         MemoryReserve::release();
     const auto Refill = qScopeGuard([] { MemoryReserve::take(); });
-    QMessageBox Box(QMessageBox::Critical, Title(),
-                    messageWithFullStop(QString::fromStdString(E.Message())), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    const QString Text = messageWithFullStop(QString::fromStdString(E.Message()));
+    QWidget *const Over = QApplication::activeWindow();
+    if (FErrorBox && !FErrorBox->isVisible() && Over != FErrorBox) {
+        if (FErrorBox->parentWidget() != Over)
+            FErrorBox->setParent(Over, FErrorBox->windowFlags());
+        FErrorBox->setText(Text);
+        FErrorBox->exec();
+        return;
+    }
+    // A report while the box shows another gets a box of its own.
+    QMessageBox Box(QMessageBox::Critical, Title(), Text, QMessageBox::Ok, Over);
     Box.exec();
 }
 

@@ -162,6 +162,11 @@ def main():
                 print(presses, address_space_kib(program.pid), flush=True)
             box = find_window(dpy, "hueloop")
         print(f"memory refused after about {presses} presses")
+        if os.environ.get("OOM_DEBUG"):
+            # What showing the box took, beyond the cap less the reserve it was given.
+            with_box = address_space_kib(program.pid)
+            print(f"with the box shown: {with_box} KiB, {with_box - (used + MARGIN_KIB) + 4096} KiB "
+                  "more than the cap less the reserve")
         # Presses already on their way when the box opened are refused and reported too,
         # until memory is found again: close reports until no more come.
         reports = 0
@@ -207,6 +212,8 @@ def main():
             click(main_window, BUTTONS[colour])
         xdotool("mousemove", "--window", main_window.id, *PARK)
         time.sleep(0.3)
+        if os.environ.get("OOM_DEBUG"):
+            print(f"after Clear Events and three presses: {address_space_kib(program.pid)} KiB")
         if find_window(dpy, "hueloop"):
             fail("presses after Clear Events were refused")
         for i, colour in enumerate("YRY"):
