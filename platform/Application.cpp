@@ -213,7 +213,7 @@ void TApplication::ShowException(const Exception &E)
     // The box is made from the memory kept back for it, which is kept back again once the box
     // is gone.
     if (isKind<EOutOfMemory>(&E))
-        MemoryReserve::release();
+        MemoryReserve::releaseForReport();
     const auto Refill = qScopeGuard([] { MemoryReserve::take(); });
     const QString Text = messageWithFullStop(QString::fromStdString(E.Message()));
     QWidget *const Over = QApplication::activeWindow();

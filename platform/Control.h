@@ -52,8 +52,8 @@ public:
 protected:
     // Paints through Paint, letting no exception into the toolkit. A failure is thrown again by
     // the Repaint or Update that asked for this paint. A paint the toolkit started on its own
-    // that found no memory is dropped, as nothing the user did failed and the next paint draws
-    // it again; any other failure is reported once the loop is back.
+    // that found no memory is dropped: nothing the user did failed, and the area shows what it
+    // showed until it is next painted. Any other failure is reported once the loop is back.
     template <class Paint>
     void paintGuarded(Paint &&P) noexcept
     {

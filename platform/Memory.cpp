@@ -24,6 +24,7 @@ std::mutex Lock;
 std::array<void *, Pieces> Held{};
 std::atomic<int> HeldCount{0};
 std::atomic<bool> Installed{false};
+std::atomic<bool> Reported{false}; // since the reserve was last whole
 
 // Never written, so a piece costs address space only.
 void *mapPiece(std::size_t Bytes) noexcept
@@ -71,8 +72,10 @@ void onFailure()
 
 bool take() noexcept
 {
-    if (HeldCount == Pieces)
+    if (HeldCount == Pieces) {
+        Reported = false;
         return true;
+    }
     const std::lock_guard Guard(Lock);
     // What the program freed (Clear Events, say) is in the heap; the heap gives back to the
     // system only what is free at its top, and only when asked.
@@ -85,15 +88,22 @@ bool take() noexcept
             else if (!std::exchange(Trimmed, true))
                 malloc_trim(0);
             else
-                return HeldCount >= PiecesEnough;
+                return Reported && HeldCount >= PiecesEnough;
         }
-    return HeldCount >= PiecesEnough;
+    Reported = false;
+    return true;
 }
 
 void release() noexcept
 {
     const std::lock_guard Guard(Lock);
     releaseLocked();
+}
+
+void releaseForReport() noexcept
+{
+    release();
+    Reported = true;
 }
 
 bool held() noexcept

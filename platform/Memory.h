@@ -31,24 +31,27 @@ inline bool (*RefuseAllocation)(TAllocation Step) = nullptr;
 //
 // The reserve is address space only, in mappings of its own: let go, it is given back to the
 // system at once (memory from the heap would stay with the heap), and it is taken back piece by
-// piece, so whatever comes back is kept. It counts as back once enough of it is held to report
-// the next failure.
+// piece, so whatever comes back is kept. Until the first report it counts as back only whole;
+// after a report, once enough of it is held to report the next failure.
 namespace MemoryReserve {
 
-// The error box, built at start, takes 140 to 300 KiB more address space to show (measured in
-// five runs under a real limit with the whole reserve let go: tests/e2e/out_of_memory.py prints
-// it with OOM_DEBUG=1). Enough to count as back is all but two pieces: the 512 KiB between them
-// is what showing the box may leave behind for good, so that after a report the reserve can come
-// back at all; the rest is room for the toolkit's own input handling while memory is short.
+// The error box, built at start, takes 140 to 310 KiB more address space to show (measured in
+// eight runs under a real limit with the whole reserve let go: tests/e2e/out_of_memory.py prints
+// it with OOM_DEBUG=1). After a report, enough is three quarters: the 1 MiB left out covers what
+// showing the box and the presses before it keep for good, so that the reserve can come back at
+// all; the rest is room for the toolkit's own input handling while memory is short.
 inline constexpr std::size_t Size = std::size_t(4) << 20;
 inline constexpr int Pieces = 16;
-inline constexpr int PiecesEnough = 14;
+inline constexpr int PiecesEnough = 12;
 
-// Takes back what is missing of the reserve, as far as memory allows; true once enough of it is
-// held.
+// Takes back what is missing of the reserve, as far as memory allows; true once it counts as
+// back.
 bool take() noexcept;
 // Gives all of it back to the system.
 void release() noexcept;
+// Gives all of it back for a report of running out of memory: from then on, enough of it counts
+// as back.
+void releaseForReport() noexcept;
 // Whether all of it is held now.
 bool held() noexcept;
 // Keeps the reserve and spends it, through the new-handler, on the first failed request it can

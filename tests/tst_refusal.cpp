@@ -140,7 +140,7 @@ void arm(long Nth)
 
 } // namespace
 
-extern "C" REPLACEMENT void *malloc(std::size_t Size)
+extern "C" REPLACEMENT void *malloc(std::size_t Size) noexcept
 {
     if (!RealMalloc)
         RealMalloc = reinterpret_cast<TMalloc>(dlsym(RTLD_NEXT, "malloc"));
@@ -151,7 +151,7 @@ extern "C" REPLACEMENT void *malloc(std::size_t Size)
     return RealMalloc(Size);
 }
 
-extern "C" REPLACEMENT void *realloc(void *Block, std::size_t Size)
+extern "C" REPLACEMENT void *realloc(void *Block, std::size_t Size) noexcept
 {
     if (!RealRealloc)
         RealRealloc = reinterpret_cast<TRealloc>(dlsym(RTLD_NEXT, "realloc"));
