@@ -24,7 +24,7 @@ std::mutex Lock;
 std::array<void *, Pieces> Held{};
 std::atomic<int> HeldCount{0};
 std::atomic<bool> Installed{false};
-std::atomic<bool> Reported{false}; // since the reserve was last whole
+std::atomic<bool> Reported{false}; // once, since it was installed
 
 // Never written, so a piece costs address space only.
 void *mapPiece(std::size_t Bytes) noexcept
@@ -68,15 +68,23 @@ void onFailure()
     throw std::bad_alloc();
 }
 
-} // namespace
-
-bool take() noexcept
+// Whether a piece's worth of address space is free besides the reserve. The toolkit's own
+// libraries (the X connection among them) ask malloc for memory, which calls no new-handler: a
+// new element that would leave them less than that is refused instead, and so reported while
+// the reserve can still make room for the box.
+bool roomBeside() noexcept
 {
-    if (HeldCount == Pieces) {
-        Reported = false;
+    void *Probe = mapPiece(PieceSize);
+    if (!Probe)
+        return false;
+    munmap(Probe, PieceSize);
+    return true;
+}
+
+bool takeLocked() noexcept
+{
+    if (HeldCount == Pieces)
         return true;
-    }
-    const std::lock_guard Guard(Lock);
     // What the program freed (Clear Events, say) is in the heap; the heap gives back to the
     // system only what is free at its top, and only when asked.
     bool Trimmed = false;
@@ -90,8 +98,28 @@ bool take() noexcept
             else
                 return Reported && HeldCount >= PiecesEnough;
         }
-    Reported = false;
     return true;
+}
+
+} // namespace
+
+bool take() noexcept
+{
+    const std::lock_guard Guard(Lock);
+    const bool Back = takeLocked();
+    // Room beside the reserve comes first: pieces beyond what counts as back go again until
+    // there is some.
+    const int Least = Reported ? PiecesEnough : Pieces;
+    for (auto Piece = Held.rbegin(); Piece != Held.rend() && HeldCount > Least; ++Piece) {
+        if (roomBeside())
+            break;
+        if (*Piece) {
+            munmap(*Piece, PieceSize);
+            *Piece = nullptr;
+            --HeldCount;
+        }
+    }
+    return Back && roomBeside();
 }
 
 void release() noexcept
@@ -122,6 +150,7 @@ void uninstall() noexcept
 {
     std::set_new_handler(nullptr);
     release();
+    Reported = false;
     Installed = false;
 }
 

@@ -32,14 +32,16 @@ inline bool (*RefuseAllocation)(TAllocation Step) = nullptr;
 // The reserve is address space only, in mappings of its own: let go, it is given back to the
 // system at once (memory from the heap would stay with the heap), and it is taken back piece by
 // piece, so whatever comes back is kept. Until the first report it counts as back only whole;
-// after a report, once enough of it is held to report the next failure.
+// from then on, once enough of it is held to report the next failure. Either way a piece's worth
+// of address space must be free beside it, for what the toolkit asks of malloc, which calls no
+// new-handler.
 namespace MemoryReserve {
 
-// The error box, built at start, takes 140 to 310 KiB more address space to show (measured in
-// eight runs under a real limit with the whole reserve let go: tests/e2e/out_of_memory.py prints
-// it with OOM_DEBUG=1). After a report, enough is three quarters: the 1 MiB left out covers what
-// showing the box and the presses before it keep for good, so that the reserve can come back at
-// all; the rest is room for the toolkit's own input handling while memory is short.
+// The error box, built at start, takes 56 to 64 KiB more address space to show (measured in four
+// runs under a real limit, the whole reserve let go: tests/e2e/out_of_memory.py prints it with
+// OOM_DEBUG=1). After a report, enough is three quarters: the 1 MiB left out covers what the box
+// and the presses before it keep for good, so that the reserve can come back at all; the rest is
+// room for the toolkit's own input handling while memory is short.
 inline constexpr std::size_t Size = std::size_t(4) << 20;
 inline constexpr int Pieces = 16;
 inline constexpr int PiecesEnough = 12;
@@ -50,7 +52,7 @@ bool take() noexcept;
 // Gives all of it back to the system.
 void release() noexcept;
 // Gives all of it back for a report of running out of memory: from then on, enough of it counts
-// as back.
+// as back, and pieces beyond that make way for room beside it.
 void releaseForReport() noexcept;
 // Whether all of it is held now.
 bool held() noexcept;
