@@ -37,8 +37,10 @@
 #include <new>
 
 // The replacements themselves live in a section of their own, so a walk up the stack can step
-// over them.
-#define REPLACEMENT __attribute__((section("refusal_hooks"), noinline))
+// over them. The address sanitizer's runtime allocates through them before it has set itself up,
+// so they are not instrumented, and they pass requests on to its own allocator by name.
+#define REPLACEMENT                                                                                \
+    __attribute__((section("refusal_hooks"), noinline, no_sanitize("address", "undefined")))
 extern "C" const char __start_refusal_hooks[];
 extern "C" const char __stop_refusal_hooks[];
 
@@ -46,8 +48,15 @@ namespace {
 
 using TMalloc = void *(*)(std::size_t);
 using TRealloc = void *(*)(void *, std::size_t);
+#ifdef __SANITIZE_ADDRESS__
+extern "C" void *__interceptor_malloc(std::size_t);
+extern "C" void *__interceptor_realloc(void *, std::size_t);
+TMalloc RealMalloc = __interceptor_malloc;
+TRealloc RealRealloc = __interceptor_realloc;
+#else
 TMalloc RealMalloc = nullptr;
 TRealloc RealRealloc = nullptr;
+#endif
 
 pthread_t MainThread;
 bool Armed = false;
