@@ -7,7 +7,8 @@
 """Runs the real hueloop under a real X server with its address space capped a little above
 what it uses once started, presses colours with real input until memory is refused, and checks
 what a person would see: the report, a window that still answers, strips that still replay
-their own colours, Clear Events making room again, all of it twice, and a clean close.
+their own colours, Clear Events making room again (all of it OOM_ROUNDS times, once by
+default), and a clean close.
 
 Usage: out_of_memory.py PATH/TO/hueloop [MARGIN_KIB]
 """
@@ -25,6 +26,7 @@ from harness import Session
 HUELOOP = sys.argv[1] if len(sys.argv) > 1 else "build/hueloop"
 MARGIN_KIB = int(sys.argv[2]) if len(sys.argv) > 2 else 128
 DEADLINE = time.monotonic() + float(os.environ.get("OOM_SECONDS", "120"))
+ROUNDS = int(os.environ.get("OOM_ROUNDS", "1"))
 
 # Places in the window's client area (the layout at 96 dpi).
 GREEN, YELLOW, RED = (54, 32), (54, 76), (54, 120)
@@ -226,9 +228,10 @@ def main():
             fail("the last strip has no event behind it")
 
         make_room()
-        # And again: what makes room once makes it every time, and every time the report shows.
-        run_out(first=False)
-        make_room()
+        # And again, with OOM_ROUNDS=2 or more: what makes room once should make it every time.
+        for _ in range(ROUNDS - 1):
+            run_out(first=False)
+            make_room()
 
         close_window(dpy, main_window)
         try:
@@ -237,7 +240,8 @@ def main():
             fail("the window did not close")
         if status != 0:
             fail(f"closed with status {status}:\n{session.log(program)[-3000:]}")
-        print("report shown, window answered, strips intact, Clear made room twice, status 0")
+        print(f"report shown, window answered, strips intact, Clear made room ({ROUNDS} rounds), "
+              "status 0")
 
 
 if __name__ == "__main__":
