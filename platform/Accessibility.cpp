@@ -25,9 +25,12 @@ public:
 
     QString text(QAccessible::Text Kind) const override
     {
-        if (Kind == QAccessible::Value || Kind == QAccessible::Description)
-            return colourName(static_cast<TPanel *>(widget())->Color());
-        return QAccessibleWidget::text(Kind);
+        auto *Panel = static_cast<TPanel *>(widget());
+        return answerOrReport(Panel, QString(), [&] {
+            if (Kind == QAccessible::Value || Kind == QAccessible::Description)
+                return colourName(Panel->Color());
+            return QAccessibleWidget::text(Kind);
+        });
     }
 };
 
@@ -61,14 +64,18 @@ public:
     QRect rect() const override { return QRect(); }
 };
 
-QAccessibleInterface *controlsFactory(const QString &, QObject *Object)
+// Without memory for an interface, the toolkit's own stands in for it, as for any widget.
+QAccessibleInterface *controlsFactory(const QString &, QObject *Object) noexcept
 {
     if (auto *Panel = qobject_cast<TPanel *>(Object))
-        return new TPanelAccessible(Panel);
+        return answerOrReport<QAccessibleInterface *>(Panel, nullptr,
+                                                      [&] { return new TPanelAccessible(Panel); });
     if (auto *List = qobject_cast<TListBox *>(Object))
-        return new TListBoxAccessible(List);
+        return answerOrReport<QAccessibleInterface *>(List, nullptr,
+                                                      [&] { return new TListBoxAccessible(List); });
     if (auto *Announcer = qobject_cast<TAnnouncer *>(Object))
-        return new TAnnouncerAccessible(Announcer);
+        return answerOrReport<QAccessibleInterface *>(
+            nullptr, nullptr, [&] { return new TAnnouncerAccessible(Announcer); });
     return nullptr;
 }
 

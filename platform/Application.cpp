@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <new>
 
 TApplication *Application = nullptr;
@@ -136,6 +137,8 @@ TApplication::TApplication()
     Application = this;
     FPreviousReporter = setExceptionReporter(reportToApplication);
     installAccessibleFactories();
+    FErrorBox = new QMessageBox(QMessageBox::Critical, Title(), QString(), QMessageBox::Ok);
+    FErrorBox->ensurePolished();
     MemoryReserve::install();
 }
 
@@ -143,6 +146,7 @@ TApplication::~TApplication()
 {
     if (FMainForm)
         FMainForm->Free();
+    delete FErrorBox.data();
     if (Application == this) {
         Application = nullptr;
         MemoryReserve::uninstall();
@@ -171,7 +175,21 @@ void TApplication::Run()
     if (FTerminated || !FMainForm)
         return;
     FMainForm->show();
-    QApplication::exec();
+    // Handlers and paints catch their own failures; whatever still gets out of the toolkit's
+    // own code is reported as theirs are, and the loop goes on while the window is open.
+    for (;;) {
+        std::exception_ptr Failure;
+        try {
+            QApplication::exec();
+        } catch (...) {
+            Failure = std::current_exception();
+        }
+        if (!Failure)
+            break;
+        dispatchNotification(FMainForm, [&] { std::rethrow_exception(Failure); });
+        if (!FMainForm->isVisible())
+            break;
+    }
     TForm *Form = FMainForm;
     FMainForm = nullptr;
     Form->Free();
@@ -195,11 +213,19 @@ void TApplication::ShowException(const Exception &E)
     // The box is made from the memory kept back for it, which is kept back again once the box
     // is gone.
     if (isKind<EOutOfMemory>(&E))
-        MemoryReserve::release();
+        MemoryReserve::releaseForReport();
     const auto Refill = qScopeGuard([] { MemoryReserve::take(); });
-    QMessageBox Box(QMessageBox::Critical, Title(),
-                    messageWithFullStop(QString::fromStdString(E.Message())), QMessageBox::Ok,
-                    QApplication::activeWindow());
+    const QString Text = messageWithFullStop(QString::fromStdString(E.Message()));
+    QWidget *const Over = QApplication::activeWindow();
+    if (FErrorBox && !FErrorBox->isVisible() && Over != FErrorBox) {
+        if (FErrorBox->parentWidget() != Over)
+            FErrorBox->setParent(Over, FErrorBox->windowFlags());
+        FErrorBox->setText(Text);
+        FErrorBox->exec();
+        return;
+    }
+    // A report while the box shows another gets a box of its own.
+    QMessageBox Box(QMessageBox::Critical, Title(), Text, QMessageBox::Ok, Over);
     Box.exec();
 }
 

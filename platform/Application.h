@@ -10,11 +10,13 @@
 #include "Object.h"
 #include "SysUtils.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
 
 class QApplication;
+class QMessageBox;
 
 using TExceptionEvent = TMethod<TObject *, const Exception &>;
 
@@ -64,6 +66,9 @@ private:
     int FArgc = 1;
     char *FArgv[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> FOwnApplication;
+    // The error box, built at start with its button and icon, so that what its first showing
+    // would load for good (image plugins, the icon) is loaded before memory can run out.
+    QPointer<QMessageBox> FErrorBox;
     TForm *FMainForm = nullptr;
     TExceptionReporter FPreviousReporter = nullptr;
     bool FTerminated = false;

@@ -14,3 +14,8 @@ TButton::TButton(QWidget *Parent) : QPushButton(Parent), TWinControl(this)
             dispatchNotification(this, [this] { OnClick(this); });
     });
 }
+
+bool TButton::event(QEvent *Event)
+{
+    return eventGuarded(Event, [this](QEvent *E) { return QPushButton::event(E); });
+}

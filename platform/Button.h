@@ -21,4 +21,7 @@ public:
 
     // Readable and assignable: what it holds when pressed is what is called.
     TNotifyEvent OnClick;
+
+protected:
+    bool event(QEvent *Event) override;
 };

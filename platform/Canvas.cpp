@@ -44,7 +44,14 @@ public:
     int lineWidth() const { return std::max(1, edge(FToDevice.m11())); }
 
 private:
-    static int edge(qreal X) { return int(std::floor(X + 0.5)); }
+    // Far rows come clamped to 2^29 logical pixels, which is past the int range at a scale of 4
+    // and above: edges are held within +-2^30, still far out of any surface, so that the sizes
+    // made from them fit in an int too.
+    static int edge(qreal X)
+    {
+        constexpr qreal Far = qreal(1 << 30) - 1;
+        return int(std::clamp(std::floor(X + 0.5), -Far, Far));
+    }
 
     QPainter *FPainter;
     QTransform FSaved;

@@ -4,9 +4,12 @@
 
 #include "Control.h"
 
+#include "Dispatch.h"
+
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 
 void TWinControl::SetBounds(int Left, int Top, int Width, int Height)
 {
@@ -22,14 +25,35 @@ void TWinControl::SetAlign(TAlign Value)
 
 void TWinControl::Repaint()
 {
-    FWidget->repaint();
+    repaintNow([this] { FWidget->repaint(); });
 }
 
 void TWinControl::Update()
 {
     // The toolkit keeps the pending area per window and has no per-control flush; repainting
     // the control's own area draws exactly what could be pending in it.
-    FWidget->repaint();
+    repaintNow([this] { FWidget->repaint(); });
+}
+
+void TWinControl::reportLater(std::exception_ptr Failure) noexcept
+{
+    if (FReportWaiting)
+        return;
+    try {
+        QMetaObject::invokeMethod(
+            FWidget,
+            [this, Failure] {
+                dispatchNotification(this, [&] { std::rethrow_exception(Failure); });
+                FReportWaiting = false;
+            },
+            Qt::QueuedConnection);
+        FReportWaiting = true;
+    } catch (...) {
+        // Not even the report could be queued: stderr is what is left.
+        catchExceptions(
+            [&] { std::rethrow_exception(Failure); },
+            [](const Exception &E) { std::fprintf(stderr, "%s\n", E.Message().c_str()); });
+    }
 }
 
 void TWinControl::SetFocus()

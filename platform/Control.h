@@ -4,7 +4,14 @@
 
 #pragma once
 
+#include "Dispatch.h"
 #include "Object.h"
+
+#include <QEvent>
+
+#include <exception>
+#include <new>
+#include <utility>
 
 class QWidget;
 
@@ -23,9 +30,11 @@ public:
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign Value);
 
-    // Invalidates the whole control and paints it before returning.
+    // Invalidates the whole control and paints it before returning. A paint that fails throws
+    // here, once the toolkit is done with it.
     virtual void Repaint();
-    // Paints whatever is pending before returning, invalidating nothing new.
+    // Paints whatever is pending before returning, invalidating nothing new; a paint that fails
+    // throws here, as with Repaint.
     virtual void Update();
 
     void SetFocus();
@@ -35,7 +44,65 @@ public:
     // what remains to alClient; each group in the order the children were made.
     static void alignChildren(QWidget *Parent);
 
+    // Reports Failure once the loop is back, for what fails where no box may open: in a paint,
+    // or while a screen reader asks. While one such report waits or shows, more are dropped, so
+    // the same failure on every repaint is reported once.
+    void reportLater(std::exception_ptr Failure) noexcept;
+
+protected:
+    // Paints through Paint, letting no exception into the toolkit. A failure is thrown again by
+    // the Repaint or Update that asked for this paint. A paint the toolkit started on its own
+    // that found no memory is dropped: nothing the user did failed, and the area shows what it
+    // showed until it is next painted. Any other failure is reported once the loop is back.
+    template <class Paint>
+    void paintGuarded(Paint &&P) noexcept
+    {
+        try {
+            P();
+        } catch (const std::bad_alloc &) {
+            if (FRepainting > 0 && !FPaintFailure)
+                FPaintFailure = std::current_exception();
+        } catch (...) {
+            if (FRepainting == 0)
+                reportLater(std::current_exception());
+            else if (!FPaintFailure)
+                FPaintFailure = std::current_exception();
+        }
+    }
+    // Lets the toolkit's own handling of Event (Handle) run without letting anything escape
+    // from it: a paint as in paintGuarded, anything else reported as a handler's failure is.
+    template <class Handle>
+    bool eventGuarded(QEvent *Event, Handle &&H) noexcept
+    {
+        bool Handled = false;
+        const QEvent::Type Type = Event->type();
+        if (Type == QEvent::Paint || Type == QEvent::UpdateRequest || Type == QEvent::UpdateLater)
+            paintGuarded([&] { Handled = H(Event); });
+        else
+            Handled = !guardBoundary(this, [&] { Handled = H(Event); }) || Handled;
+        return Handled;
+    }
+    // Runs Repaint, which has the toolkit paint the control at once, and throws what that paint
+    // failed with.
+    template <class Repaint>
+    void repaintNow(Repaint &&R)
+    {
+        ++FRepainting;
+        try {
+            R();
+        } catch (...) {
+            --FRepainting;
+            FPaintFailure = nullptr;
+            throw;
+        }
+        if (--FRepainting == 0 && FPaintFailure)
+            std::rethrow_exception(std::exchange(FPaintFailure, nullptr));
+    }
+
 private:
     QWidget *FWidget;
     TAlign FAlign = alNone;
+    int FRepainting = 0; // repaints asked for by the program, under way
+    std::exception_ptr FPaintFailure; // what a paint they asked for failed with
+    bool FReportWaiting = false;
 };

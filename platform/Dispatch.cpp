@@ -9,6 +9,17 @@
 
 namespace {
 TExceptionReporter Reporter = nullptr;
+std::uint64_t HandlerCalls = 0; // the toolkit calls handlers on its main thread only
+} // namespace
+
+std::uint64_t handlerCalls() noexcept
+{
+    return HandlerCalls;
+}
+
+void noteHandlerCall() noexcept
+{
+    ++HandlerCalls;
 }
 
 TExceptionReporter setExceptionReporter(TExceptionReporter Value) noexcept

@@ -7,6 +7,7 @@
 #include "Object.h"
 #include "SysUtils.h"
 
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -39,10 +40,29 @@ bool catchExceptions(Handler &&Call, Reporter &&Report) noexcept
     return false;
 }
 
+// How many handler calls have begun so far.
+std::uint64_t handlerCalls() noexcept;
+void noteHandlerCall() noexcept;
+
 // Calls a handler on behalf of Sender; false when it failed and the failure was reported.
 template <class Handler>
 bool dispatchNotification(TObject *Sender, Handler &&Call) noexcept
 {
+    noteHandlerCall();
     return catchExceptions(std::forward<Handler>(Call),
                            [Sender](const Exception &E) { reportException(Sender, E); });
+}
+
+// Where the toolkit calls into a control: runs Call, letting nothing escape. A failure is
+// reported as a handler's is, unless a handler ran meanwhile: then its work is done, or its own
+// failure was reported, and what failed after it in the toolkit's part is not reported, so that
+// finished work is never reported as failed and a failure never twice.
+template <class Call>
+bool guardBoundary(TObject *Sender, Call &&C) noexcept
+{
+    const std::uint64_t Before = handlerCalls();
+    return catchExceptions(std::forward<Call>(C), [&](const Exception &E) {
+        if (handlerCalls() == Before)
+            reportException(Sender, E);
+    });
 }

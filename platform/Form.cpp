@@ -30,18 +30,27 @@ void TForm::Free()
     delete this;
 }
 
+bool TForm::event(QEvent *Event)
+{
+    return eventGuarded(Event, [this](QEvent *E) { return QWidget::event(E); });
+}
+
 void TForm::resizeEvent(QResizeEvent *Event)
 {
-    QWidget::resizeEvent(Event);
-    alignChildren(this);
+    guardBoundary(this, [&] {
+        QWidget::resizeEvent(Event);
+        alignChildren(this);
+    });
 }
 
 void TForm::showEvent(QShowEvent *Event)
 {
-    QWidget::showEvent(Event);
-    // With no control focused, the focus starts on the first control in tab order.
-    if (!focusWidget())
-        focusNextPrevChild(true);
+    guardBoundary(this, [&] {
+        QWidget::showEvent(Event);
+        // With no control focused, the focus starts on the first control in tab order.
+        if (!focusWidget())
+            focusNextPrevChild(true);
+    });
 }
 
 void TForm::Announce(const QString &Text)

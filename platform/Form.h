@@ -36,6 +36,7 @@ public:
     TNotifyEvent OnDestroy;
 
 protected:
+    bool event(QEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
 

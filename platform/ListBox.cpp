@@ -57,16 +57,18 @@ QString TListBox::ItemText(int Index)
 bool TListBox::viewportEvent(QEvent *Event)
 {
     if (Event->type() == QEvent::ToolTip) {
-        auto *Help = static_cast<QHelpEvent *>(Event);
-        const int Index = ItemAtPos(Help->pos());
-        const QString Text = Index >= 0 ? ItemText(Index) : QString();
-        if (Text.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(Help->globalPos(), Text, viewport());
+        guardBoundary(this, [&] {
+            auto *Help = static_cast<QHelpEvent *>(Event);
+            const int Index = ItemAtPos(Help->pos());
+            const QString Text = Index >= 0 ? ItemText(Index) : QString();
+            if (Text.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(Help->globalPos(), Text, viewport());
+        });
         return true;
     }
-    return QAbstractScrollArea::viewportEvent(Event);
+    return eventGuarded(Event, [this](QEvent *E) { return QAbstractScrollArea::viewportEvent(E); });
 }
 
 void TListBox::ItemTextsChanged()
@@ -148,14 +150,25 @@ void TListBox::entryAdded(int Index)
 
 void TListBox::entryWithdrawn(int Index) noexcept
 {
-    // Whatever of the addition got through is undone as a removal of the last entry. Should
-    // even that fail, the entries are right and only the scroll range may be a row too long.
-    try {
-        entryRemoved(Index);
-    } catch (...) {}
+    // Whatever of the addition got through is undone as a removal of the last entry.
+    entryRemoved(Index);
 }
 
-void TListBox::entryRemoved(int Index)
+void TListBox::entryRemoved(int Index) noexcept
+{
+    // The entry is gone already: what follows only shows it, and a failure to show it must
+    // not report a removal that did happen as failed. Should a step fail, the whole view is
+    // marked for painting if that can still be done.
+    try {
+        followRemoval(Index);
+    } catch (...) {
+        try {
+            viewport()->update();
+        } catch (...) {}
+    }
+}
+
+void TListBox::followRemoval(int Index)
 {
     emit rowRemoved(Index);
     if (FItemIndex == Index)
@@ -178,11 +191,23 @@ void TListBox::entryRemoved(int Index)
     }
 }
 
-void TListBox::entriesCleared()
+void TListBox::entriesCleared() noexcept
 {
-    emit rowsCleared();
     FItemIndex = -1;
     FCaret = 0;
+    // As with a removal: the entries are gone, and showing it must not report failure.
+    try {
+        followClearing();
+    } catch (...) {
+        try {
+            viewport()->update();
+        } catch (...) {}
+    }
+}
+
+void TListBox::followClearing()
+{
+    emit rowsCleared();
     updateScrollBar();
     invalidate(viewport()->rect());
     if (QAccessible::isActive()) {
@@ -222,13 +247,28 @@ void TListBox::selectByUser(int Index)
         dispatchNotification(this, [this] { OnClick(this); });
 }
 
+bool TListBox::event(QEvent *Event)
+{
+    return eventGuarded(Event, [this](QEvent *E) { return QAbstractScrollArea::event(E); });
+}
+
+// What the toolkit calls goes through the dispatch point, as handlers do: nothing escapes into
+// the toolkit, and a failure is reported the one way.
+
 void TListBox::resizeEvent(QResizeEvent *Event)
 {
-    QAbstractScrollArea::resizeEvent(Event);
-    updateScrollBar();
+    guardBoundary(this, [&] {
+        QAbstractScrollArea::resizeEvent(Event);
+        updateScrollBar();
+    });
 }
 
 void TListBox::focusInEvent(QFocusEvent *Event)
+{
+    guardBoundary(this, [&] { focusIn(Event); });
+}
+
+void TListBox::focusIn(QFocusEvent *Event)
 {
     QAbstractScrollArea::focusInEvent(Event);
     invalidateItem(FCaret);
@@ -241,25 +281,35 @@ void TListBox::focusInEvent(QFocusEvent *Event)
             this,
             [this] {
                 if (hasFocus() && !FFocusTold)
-                    notifyFocus(FCaret);
+                    guardBoundary(this, [this] { notifyFocus(FCaret); });
             },
             Qt::QueuedConnection);
 }
 
 void TListBox::focusOutEvent(QFocusEvent *Event)
 {
-    QAbstractScrollArea::focusOutEvent(Event);
-    invalidateItem(FCaret);
+    guardBoundary(this, [&] {
+        QAbstractScrollArea::focusOutEvent(Event);
+        invalidateItem(FCaret);
+    });
 }
 
 void TListBox::mousePressEvent(QMouseEvent *Event)
+{
+    guardBoundary(this, [&] { mousePress(Event); });
+}
+
+void TListBox::mousePress(QMouseEvent *Event)
 {
     QAbstractScrollArea::mousePressEvent(Event);
     if (Event->button() != Qt::LeftButton)
         return;
     const int Index = ItemAtPos(Event->position().toPoint());
-    if (Index >= 0)
-        selectByUser(Index);
+    if (Index < 0)
+        return;
+    // Taken here: the press is not offered to the window behind the list as well.
+    Event->accept();
+    selectByUser(Index);
 }
 
 void TListBox::mouseDoubleClickEvent(QMouseEvent *Event)
@@ -269,6 +319,12 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent *Event)
 }
 
 void TListBox::keyPressEvent(QKeyEvent *Event)
+{
+    if (!guardBoundary(this, [&] { keyPress(Event); }))
+        Event->accept();
+}
+
+void TListBox::keyPress(QKeyEvent *Event)
 {
     std::uint16_t Key = virtualKeyOf(Event);
     if (OnKeyDown && Key != 0) {

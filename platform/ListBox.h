@@ -16,8 +16,6 @@
 #include <QRegion>
 #include <QString>
 
-#include <optional>
-
 // The entry states an owner-drawing handler is told about.
 using TOwnerDrawState = std::uint8_t;
 inline constexpr TOwnerDrawState odSelected = 0x01;
@@ -84,6 +82,7 @@ signals:
     void listGone();
 
 protected:
+    bool event(QEvent *Event) override;
     void paintEvent(QPaintEvent *Event) override;
     void mousePressEvent(QMouseEvent *Event) override;
     void mouseDoubleClickEvent(QMouseEvent *Event) override;
@@ -95,11 +94,18 @@ protected:
     bool viewportEvent(QEvent *Event) override;
 
 private:
-    // What Items tells of its changes.
+    // What Items tells of its changes. A removal or a clearing never fails: the entries are
+    // gone already, and what follows only shows it.
     void entryAdded(int Index) override;
     void entryWithdrawn(int Index) noexcept override;
-    void entryRemoved(int Index) override;
-    void entriesCleared() override;
+    void entryRemoved(int Index) noexcept override;
+    void entriesCleared() noexcept override;
+    void followRemoval(int Index);
+    void followClearing();
+
+    void focusIn(QFocusEvent *Event);
+    void mousePress(QMouseEvent *Event);
+    void keyPress(QKeyEvent *Event);
 
     // Marks Area of the viewport for painting, both for the toolkit and for Update.
     void invalidate(const QRect &Area);
@@ -109,7 +115,7 @@ private:
     void scrollIntoView(int Index);
     // A selection made by the user: selects, brings it into view and notifies.
     void selectByUser(int Index);
-    void reportDrawFailure();
+    void paintEntries(QPaintEvent *Event);
     void notifyAccessibility(int Index);
     // Tells screen readers that the focus is on entry Index; does nothing while none looks.
     void notifyFocus(int Index);
@@ -122,5 +128,4 @@ private:
     // Invalidated here, not yet painted. Update must paint exactly what is pending in this
     // control, and the toolkit keeps pending areas per window with no per-control flush.
     QRegion FPending;
-    std::optional<Exception> FDrawFailure;
 };

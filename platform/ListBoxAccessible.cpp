@@ -4,11 +4,13 @@
 
 #include "ListBoxAccessible.h"
 
+#include "Accessibility.h"
 #include "ListBox.h"
 
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -39,21 +41,21 @@ public:
 
     QString text(QAccessible::Text Kind) const override
     {
-        if (!isValid())
+        if (!isValid() || Kind != QAccessible::Name)
             return QString();
-        if (Kind == QAccessible::Name)
-            return FList->ItemText(FIndex);
-        return QString();
+        return answerOrReport(FList, QString(), [this] { return FList->ItemText(FIndex); });
     }
 
     QRect rect() const override
     {
         if (!isValid())
             return QRect();
-        const TRect R = FList->ItemRect(FIndex);
-        QWidget *View = FList->viewport();
-        const QRect Local = QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
-        return QRect(View->mapToGlobal(Local.topLeft()), Local.size());
+        return answerOrReport(FList, QRect(), [this] {
+            const TRect R = FList->ItemRect(FIndex);
+            QWidget *View = FList->viewport();
+            const QRect Local = QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
+            return QRect(View->mapToGlobal(Local.topLeft()), Local.size());
+        });
     }
 
     QAccessible::State state() const override
@@ -93,12 +95,24 @@ int rowsIn(int Height, int ItemHeight)
 TListBoxAccessible::TListBoxAccessible(TListBox *List)
     : QAccessibleWidget(List, QAccessible::List), FList(List)
 {
+    // What a screen reader is told of a change that did happen: if it cannot be told, it
+    // misses it, and the change still stands.
     FConnections = {
         QObject::connect(List, &TListBox::rowRemoved, List,
-                         [this](int Index) { entryRemoved(Index); }),
+                         [this](int Index) {
+                             try {
+                                 entryRemoved(Index);
+                             } catch (...) {
+                                 dropEntries();
+                             }
+                         }),
         QObject::connect(List, &TListBox::rowsCleared, List, [this] { forgetEntries(); }),
         QObject::connect(List, &TListBox::itemNamesMayHaveChanged, List,
-                         [this] { namesChanged(); }),
+                         [this] {
+                             try {
+                                 namesChanged();
+                             } catch (...) {}
+                         }),
         QObject::connect(List, &TListBox::listGone, List, [this] { listGone(); }),
     };
 }
@@ -137,11 +151,20 @@ QAccessibleInterface *TListBoxAccessible::child(int Index) const
         Found->Used = FClock;
         return QAccessible::accessibleInterface(Found->Id);
     }
-    auto *Entry = new TListBoxEntryAccessible(FList, Index);
-    FEntries.insert(
-        Index, {QAccessible::registerAccessibleInterface(Entry), FList->ItemText(Index), FClock});
-    keepWithinBound();
-    return Entry;
+    return answerOrReport<QAccessibleInterface *>(FList, nullptr, [&] {
+        // The name first: once registered, the entry is the toolkit's to free.
+        QString Name = FList->ItemText(Index);
+        auto *Entry = new TListBoxEntryAccessible(FList, Index);
+        const QAccessible::Id Id = QAccessible::registerAccessibleInterface(Entry);
+        try {
+            FEntries.insert(Index, {Id, std::move(Name), FClock});
+        } catch (...) {
+            QAccessible::deleteAccessibleInterface(Id);
+            throw;
+        }
+        keepWithinBound();
+        return static_cast<QAccessibleInterface *>(Entry);
+    });
 }
 
 int TListBoxAccessible::indexOfChild(const QAccessibleInterface *Child) const
@@ -154,10 +177,12 @@ QAccessibleInterface *TListBoxAccessible::childAt(int X, int Y) const
 {
     if (!FList)
         return nullptr;
-    const QPoint Local = FList->viewport()->mapFromGlobal(QPoint(X, Y));
-    if (!FList->viewport()->rect().contains(Local))
-        return nullptr;
-    return child(FList->ItemAtPos(Local));
+    return answerOrReport<QAccessibleInterface *>(FList, nullptr, [&] {
+        const QPoint Local = FList->viewport()->mapFromGlobal(QPoint(X, Y));
+        if (!FList->viewport()->rect().contains(Local))
+            return static_cast<QAccessibleInterface *>(nullptr);
+        return child(FList->ItemAtPos(Local));
+    });
 }
 
 QAccessibleInterface *TListBoxAccessible::focusChild() const
@@ -223,19 +248,29 @@ void TListBoxAccessible::keepWithinBound() const
 
 void TListBoxAccessible::entryRemoved(int Index)
 {
+    // Worked out in full before anything changes, so that running out of memory half way
+    // leaves the entries as they were.
     QHash<int, TEntry> Kept;
     Kept.reserve(FEntries.size());
+    std::optional<QAccessible::Id> Gone;
     for (auto It = FEntries.cbegin(); It != FEntries.cend(); ++It) {
-        if (It.key() == Index) {
-            retire(It->Id);
-        } else if (It.key() > Index) {
-            entryOf(It->Id)->setIndex(It.key() - 1);
-            Kept.insert(It.key() - 1, It.value());
-        } else {
-            Kept.insert(It.key(), It.value());
-        }
+        if (It.key() == Index)
+            Gone = It->Id;
+        else
+            Kept.insert(It.key() > Index ? It.key() - 1 : It.key(), It.value());
     }
     FEntries.swap(Kept);
+    for (auto It = FEntries.cbegin(); It != FEntries.cend(); ++It)
+        entryOf(It->Id)->setIndex(It.key());
+    if (Gone)
+        retire(*Gone);
+}
+
+void TListBoxAccessible::dropEntries() noexcept
+{
+    for (const TEntry &Entry : std::as_const(FEntries))
+        QAccessible::deleteAccessibleInterface(Entry.Id);
+    FEntries.clear();
 }
 
 void TListBoxAccessible::forgetEntries()
@@ -245,22 +280,27 @@ void TListBoxAccessible::forgetEntries()
     FEntries.clear();
 }
 
-void TListBoxAccessible::retire(QAccessible::Id Id) const
+void TListBoxAccessible::retire(QAccessible::Id Id) const noexcept
 {
     if (TListBoxEntryAccessible *Entry = entryOf(Id))
         Entry->retire();
-    if (FRetired.isEmpty() && FList)
-        QMetaObject::invokeMethod(
-            &FContext, [this] { const_cast<TListBoxAccessible *>(this)->deleteRetired(); },
-            Qt::QueuedConnection);
-    FRetired << Id;
+    try {
+        if (FRetired.isEmpty() && FList)
+            QMetaObject::invokeMethod(
+                &FContext, [this] { const_cast<TListBoxAccessible *>(this)->deleteRetired(); },
+                Qt::QueuedConnection);
+        FRetired << Id;
+    } catch (...) {
+        // With no memory to wait in, it goes at once.
+        QAccessible::deleteAccessibleInterface(Id);
+        return;
+    }
     // A reader walking a long list without going back to the event loop: those let go of long
     // ago are surely no longer held.
     if (FRetired.size() > RetiredAtMost) {
-        const QList<QAccessible::Id> Oldest = FRetired.first(RetiredAtMost / 2);
+        for (int Old = 0; Old < RetiredAtMost / 2; ++Old)
+            QAccessible::deleteAccessibleInterface(FRetired.at(Old));
         FRetired.remove(0, RetiredAtMost / 2);
-        for (QAccessible::Id Old : Oldest)
-            QAccessible::deleteAccessibleInterface(Old);
     }
 }
 

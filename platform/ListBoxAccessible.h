@@ -61,6 +61,8 @@ private:
     // Entry Index went: its interface goes, and those after it move up one.
     void entryRemoved(int Index);
     void forgetEntries();
+    // Deletes every entry at once: what is left when keeping them up to date failed.
+    void dropEntries() noexcept;
     // Tells of every entry a user can meet whose words are no longer those last told.
     void namesChanged();
     // The list is being destroyed; this interface goes with it a little later.
@@ -68,7 +70,7 @@ private:
     // An interface let go of stops answering at once and is deleted once control is back in the
     // event loop, since whoever asked for it last may still hold it until then; or once many
     // more have been let go of after it.
-    void retire(QAccessible::Id Id) const;
+    void retire(QAccessible::Id Id) const noexcept;
     void deleteRetired();
 
     TListBox *FList;

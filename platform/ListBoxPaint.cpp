@@ -8,8 +8,10 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <exception>
 
 // Painting and invalidation: only the rows in view are ever painted, whatever the count.
 
@@ -29,7 +31,7 @@ void TListBox::SetItemHeight(int Value)
 void TListBox::Repaint()
 {
     FPending = QRegion();
-    viewport()->repaint();
+    repaintNow([this] { viewport()->repaint(); });
 }
 
 void TListBox::Update()
@@ -38,7 +40,7 @@ void TListBox::Update()
         return;
     const QRegion Pending = FPending;
     FPending = QRegion();
-    viewport()->repaint(Pending);
+    repaintNow([&] { viewport()->repaint(Pending); });
 }
 
 void TListBox::invalidate(const QRect &Area)
@@ -60,12 +62,20 @@ void TListBox::invalidateItem(int Index)
 
 void TListBox::scrollContentsBy(int, int)
 {
-    invalidate(viewport()->rect());
-    // Other entries came into view; a screen reader learns of those whose words changed unseen.
-    ItemTextsChanged();
+    guardBoundary(this, [this] {
+        invalidate(viewport()->rect());
+        // Other entries came into view; a screen reader learns of those whose words changed
+        // unseen.
+        ItemTextsChanged();
+    });
 }
 
 void TListBox::paintEvent(QPaintEvent *Event)
+{
+    paintGuarded([&] { paintEntries(Event); });
+}
+
+void TListBox::paintEntries(QPaintEvent *Event)
 {
     FPending -= Event->region();
     QPainter Painter(viewport());
@@ -77,6 +87,10 @@ void TListBox::paintEvent(QPaintEvent *Event)
     const int First = TopIndex() + std::max(0, Area.top()) / FItemHeight;
     const int Last = std::min(Items.Count() - 1, TopIndex() + Area.bottom() / FItemHeight);
     Canvas = &Surface;
+    const auto NoCanvas = qScopeGuard([this] { Canvas = nullptr; });
+    // An entry that cannot be drawn does not keep the others from being drawn; the first
+    // failure is the paint's.
+    std::exception_ptr DrawFailure;
     for (int Index = First; Index <= Last; ++Index) {
         const TRect Rect = ItemRect(Index);
         TOwnerDrawState State = 0;
@@ -86,16 +100,12 @@ void TListBox::paintEvent(QPaintEvent *Event)
             State |= odFocused;
         Surface.Brush.Color = (State & odSelected) ? clHighlight : FColor;
         if (OnDrawItem) {
-            catchExceptions([&] { OnDrawItem(this, Index, Rect, State); },
-                            [this](const Exception &E) {
-                                if (!FDrawFailure) {
-                                    FDrawFailure.emplace(E);
-                                    // Not from inside a paint: the box would paint over it.
-                                    QMetaObject::invokeMethod(
-                                        this, [this] { reportDrawFailure(); },
-                                        Qt::QueuedConnection);
-                                }
-                            });
+            try {
+                OnDrawItem(this, Index, Rect, State);
+            } catch (...) {
+                if (!DrawFailure)
+                    DrawFailure = std::current_exception();
+            }
         } else {
             Surface.FillRect(Rect);
             Painter.setPen(toQColor((State & odSelected) ? clHighlightText : clWindowText));
@@ -104,17 +114,8 @@ void TListBox::paintEvent(QPaintEvent *Event)
                 Qt::AlignVCenter | Qt::AlignLeft, Items.Strings(Index));
         }
     }
-    Canvas = nullptr;
     if (hasFocus())
         Surface.DrawFocusRect(ItemRect(FCaret));
-}
-
-void TListBox::reportDrawFailure()
-{
-    if (!FDrawFailure)
-        return;
-    const Exception E = *FDrawFailure;
-    reportException(this, E);
-    // Only now: while the box was open, the same failure on every repaint is not reported again.
-    FDrawFailure.reset();
+    if (DrawFailure)
+        std::rethrow_exception(DrawFailure);
 }

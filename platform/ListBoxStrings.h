@@ -24,9 +24,10 @@ public:
         virtual void entryAdded(int Index) = 0;
         // Undoes what entryAdded did for an entry that is taken back.
         virtual void entryWithdrawn(int Index) noexcept = 0;
-        // Entry Index went, and those after it moved up one.
-        virtual void entryRemoved(int Index) = 0;
-        virtual void entriesCleared() = 0;
+        // Entry Index went, and those after it moved up one. This and entriesCleared never
+        // fail: the entries are gone already.
+        virtual void entryRemoved(int Index) noexcept = 0;
+        virtual void entriesCleared() noexcept = 0;
 
     protected:
         // The entries never delete their owner.

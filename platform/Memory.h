@@ -24,48 +24,43 @@ enum class TAllocation {
 inline bool (*RefuseAllocation)(TAllocation Step) = nullptr;
 
 // Memory kept back so that running out of it can be reported and survived: the error box needs
-// some, and the toolkit aborts when it cannot get memory for an input event. When any request
-// for memory fails, the reserve is let go so that the request succeeds; from then on the
-// program's collections take no new element (and so report it) until the reserve is back.
+// some, and the toolkit aborts when it cannot get memory for an input event. When a request for
+// memory that the reserve could satisfy fails, the reserve is let go so that the request
+// succeeds; from then on the program's collections take no new element (and so report it) until
+// the reserve is back.
+//
+// The reserve is address space only, in mappings of its own: let go, it is given back to the
+// system at once (memory from the heap would stay with the heap), and it is taken back piece by
+// piece, so whatever comes back is kept. Until the first report it counts as back only whole;
+// from then on, once enough of it is held to report the next failure. Either way a piece's worth
+// of address space must be free beside it, for what the toolkit asks of malloc, which calls no
+// new-handler.
 namespace MemoryReserve {
 
+// The error box, built at start, takes 56 to 64 KiB more address space to show (measured in four
+// runs under a real limit, the whole reserve let go: tests/e2e/out_of_memory.py prints it with
+// OOM_DEBUG=1). After a report, enough is three quarters: the 1 MiB left out covers what the box
+// and the presses before it keep for good, so that the reserve can come back at all; the rest is
+// room for the toolkit's own input handling while memory is short.
 inline constexpr std::size_t Size = std::size_t(4) << 20;
-inline char *Block = nullptr; // never written, so it costs address space only
-inline bool Installed = false;
+inline constexpr int Pieces = 16;
+inline constexpr int PiecesEnough = 12;
 
-inline bool take() noexcept
-{
-    if (!Block)
-        Block = new (std::nothrow) char[Size];
-    return Block != nullptr;
-}
-
-inline void release() noexcept
-{
-    delete[] Block;
-    Block = nullptr;
-}
-
-inline void onFailure()
-{
-    if (!Block)
-        throw std::bad_alloc();
-    release();
-}
-
-inline void install()
-{
-    take();
-    std::set_new_handler(onFailure);
-    Installed = true;
-}
-
-inline void uninstall() noexcept
-{
-    std::set_new_handler(nullptr);
-    release();
-    Installed = false;
-}
+// Takes back what is missing of the reserve, as far as memory allows; true once it counts as
+// back.
+bool take() noexcept;
+// Gives all of it back to the system.
+void release() noexcept;
+// Gives all of it back for a report of running out of memory: from then on, enough of it counts
+// as back, and pieces beyond that make way for room beside it.
+void releaseForReport() noexcept;
+// Whether all of it is held now.
+bool held() noexcept;
+// Keeps the reserve and spends it, through the new-handler, on the first failed request it can
+// help.
+void install();
+void uninstall() noexcept;
+bool installed() noexcept;
 
 } // namespace MemoryReserve
 
@@ -80,6 +75,6 @@ inline void checkRefusal(TAllocation Step)
 inline void checkAllocation(TAllocation Step)
 {
     checkRefusal(Step);
-    if (MemoryReserve::Installed && !MemoryReserve::take())
+    if (MemoryReserve::installed() && !MemoryReserve::take())
         throw std::bad_alloc();
 }

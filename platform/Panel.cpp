@@ -5,9 +5,12 @@
 #include "Panel.h"
 
 #include "Canvas.h"
+#include "Dispatch.h"
 
 #include <QAccessible>
 #include <QPainter>
+
+#include <utility>
 
 TPanel::TPanel(QWidget *Parent) : QWidget(Parent), TWinControl(this)
 {
@@ -19,17 +22,31 @@ void TPanel::SetColor(TColor Value)
 {
     if (FColor == Value)
         return;
-    FColor = Value;
-    update();
-    if (QAccessible::isActive()) {
+    // The colour is the panel's only once it is marked for painting in it.
+    const TColor Previous = std::exchange(FColor, Value);
+    try {
+        update();
+    } catch (...) {
+        FColor = Previous;
+        throw;
+    }
+    if (!QAccessible::isActive())
+        return;
+    // The change stands; a screen reader that cannot be told of it misses it.
+    try {
         QAccessibleValueChangeEvent Changed(this, colourName(Value));
         QAccessible::updateAccessibility(&Changed);
         QAccessibleEvent Described(this, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&Described);
-    }
+    } catch (...) {}
 }
 
 void TPanel::paintEvent(QPaintEvent *)
+{
+    paintGuarded([this] { paintFace(); });
+}
+
+void TPanel::paintFace()
 {
     QPainter Painter(this);
     TCanvas Surface(&Painter);
@@ -47,8 +64,15 @@ void TPanel::paintEvent(QPaintEvent *)
     }
 }
 
+bool TPanel::event(QEvent *Event)
+{
+    return eventGuarded(Event, [this](QEvent *E) { return QWidget::event(E); });
+}
+
 void TPanel::resizeEvent(QResizeEvent *Event)
 {
-    QWidget::resizeEvent(Event);
-    alignChildren(this);
+    guardBoundary(this, [&] {
+        QWidget::resizeEvent(Event);
+        alignChildren(this);
+    });
 }

@@ -26,9 +26,12 @@ public:
     TBevelCut BevelInner = bvNone;
 
 protected:
+    bool event(QEvent *Event) override;
     void paintEvent(QPaintEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    void paintFace();
+
     TColor FColor = clBtnFace;
 };

@@ -21,7 +21,14 @@ void TTimer::SetEnabled(bool Value)
     if (FEnabled == Value)
         return;
     FEnabled = Value;
-    restart();
+    try {
+        restart();
+    } catch (...) {
+        // It runs exactly while it says it is on.
+        FEnabled = false;
+        FTimer.stop();
+        throw;
+    }
 }
 
 void TTimer::SetInterval(int Milliseconds)
@@ -57,6 +64,11 @@ void TTimer::wakeBefore(steady_clock::time_point Deadline)
 }
 
 void TTimer::timerEvent(QTimerEvent *Event)
+{
+    guardBoundary(this, [&] { tick(Event); });
+}
+
+void TTimer::tick(QTimerEvent *Event)
 {
     if (Event->timerId() != FTimer.timerId()) {
         QObject::timerEvent(Event);

@@ -33,6 +33,7 @@ protected:
     void timerEvent(QTimerEvent *Event) override;
 
 private:
+    void tick(QTimerEvent *Event);
     void restart();
     void wakeBefore(std::chrono::steady_clock::time_point Deadline);
 

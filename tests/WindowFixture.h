@@ -25,9 +25,17 @@ public:
         Form->activateWindow();
         Exposed = QTest::qWaitForWindowExposed(Form);
     }
+    // The same over a main window made by the application, which frees it when its loop ends.
+    explicit WindowFixture(TFrmHueloop *MainForm) : Form(MainForm), FOwned(false)
+    {
+        FrmHueloop = Form;
+        Form->show();
+        Form->activateWindow();
+        Exposed = QTest::qWaitForWindowExposed(Form);
+    }
     ~WindowFixture()
     {
-        if (Form)
+        if (Form && FOwned)
             Form->Free();
         FrmHueloop = nullptr;
     }
@@ -210,6 +218,8 @@ public:
     ReportLog Log;
 
 private:
+    bool FOwned = true;
+
     // (X, Y) within strip Index, in the list's viewport; -1 for the middle.
     QPoint stripPoint(int Index, int X, int Y) const
     {

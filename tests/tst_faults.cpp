@@ -6,9 +6,14 @@
 
 #include "platform/Memory.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -61,6 +66,10 @@ private slots:
     void failedCreationEndsTheProgram_data();
     void failedCreationEndsTheProgram();
     void failingDrawIsReportedAfterThePaint();
+    void loopGoesOnAfterAnEscape();
+    void reserveKeptForWhatItCannotHelp_data();
+    void reserveKeptForWhatItCannotHelp();
+    void reserveSafeFromTwoThreadsAtOnce();
 
 private:
     TApplication App;
@@ -174,6 +183,7 @@ void tst_Faults::failedCreationEndsTheProgram()
         QCOMPARE(Log.Messages.size(), 1);
     }
     Application = Saved;
+    MemoryReserve::install(); // the program's application let it go on leaving
     QVERIFY(!LoopRan);
 }
 
@@ -192,10 +202,118 @@ void tst_Faults::failingDrawIsReportedAfterThePaint()
     QTRY_VERIFY(!Log.Messages.isEmpty());
     QCOMPARE(Log.Messages.first(), "Cannot draw.");
     QCOMPARE(Log.Senders.first(), &List);
-    const int Draws = Drawer.Draws;
-    List.Repaint();
-    QVERIFY(Drawer.Draws > Draws);
+    int Draws = Drawer.Draws;
+    List.viewport()->update();
     QTRY_VERIFY(Log.Messages.size() >= 2);
+    QVERIFY(Drawer.Draws > Draws);
+    // A paint the program asks for at once fails where it asked, with the draw's failure.
+    Draws = Drawer.Draws;
+    const qsizetype Reports = Log.Messages.size();
+    QVERIFY_THROWS_EXCEPTION(Exception, List.Repaint());
+    QVERIFY(Drawer.Draws > Draws);
+    QCoreApplication::processEvents();
+    QCOMPARE(Log.Messages.size(), Reports);
+}
+
+void tst_Faults::loopGoesOnAfterAnEscape()
+{
+    // The program's own loop, started afresh; the test's application comes back afterwards.
+    TApplication *const Saved = Application;
+    bool Closed = false, TimedOut = false;
+    {
+        TApplication Program;
+        ReportLog Log;
+        TFrmHueloop *Form = nullptr;
+        Program.CreateForm(Form);
+        QVERIFY(Form);
+        // What the toolkit's own code lets out, as a request refused inside it would.
+        QTimer Escape, Close, Deadline;
+        for (QTimer *Timer : {&Escape, &Close, &Deadline})
+            Timer->setSingleShot(true);
+        connect(&Escape, &QTimer::timeout, [] { throw std::bad_alloc(); });
+        connect(&Close, &QTimer::timeout, [&] {
+            Closed = true;
+            Form->close();
+        });
+        connect(&Deadline, &QTimer::timeout, [&] {
+            TimedOut = true;
+            QCoreApplication::quit();
+        });
+        Escape.start(0);
+        Close.start(100);
+        Deadline.start(5000);
+        Program.Run();
+        QCOMPARE(Log.Messages, QStringList{"Out of memory."});
+        QCOMPARE(Program.ExitCode(), 0);
+    }
+    Application = Saved;
+    MemoryReserve::install(); // the program's application let it go on leaving
+    QVERIFY(Closed);
+    QVERIFY(!TimedOut);
+}
+
+void tst_Faults::reserveKeptForWhatItCannotHelp_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addRow("a request of 64 TiB without exceptions") << 0;
+    QTest::addRow("a vector of 64 TiB, its failure caught") << 1;
+}
+
+void tst_Faults::reserveKeptForWhatItCannotHelp()
+{
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the address sanitizer's allocator ends the program on such a request itself");
+#endif
+    QFETCH(int, kind);
+    constexpr std::size_t Huge = std::size_t(64) << 40;
+    QVERIFY(MemoryReserve::take());
+    if (kind == 0) {
+        void *Block = operator new(Huge, std::nothrow);
+        QCOMPARE(Block, nullptr);
+    } else {
+        std::vector<char> Room;
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, Room.reserve(Huge));
+    }
+    // The reserve could not have made that fit; it is still there for a failure it can help.
+    QVERIFY(MemoryReserve::held());
+}
+
+namespace {
+
+qint64 addressSpaceKiB()
+{
+    QFile Status("/proc/self/status");
+    if (!Status.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression VmSize(QStringLiteral("VmSize:\\s+(\\d+) kB"));
+    return VmSize.match(QString::fromLatin1(Status.readAll())).captured(1).toLongLong();
+}
+
+} // namespace
+
+void tst_Faults::reserveSafeFromTwoThreadsAtOnce()
+{
+    // The toolkit's threads may run out of memory while the window's does: let go and taken
+    // back from two threads at once, the reserve ends up held once, not lost and not doubled.
+    auto churn = [] {
+        for (int I = 0; I < 2000; ++I) {
+            MemoryReserve::release();
+            MemoryReserve::take();
+        }
+    };
+    // A thread's stack stays cached once it ends: one first, so that the next costs nothing.
+    std::thread(churn).join();
+    QVERIFY(MemoryReserve::take());
+    const qint64 Before = addressSpaceKiB();
+    std::thread Other(churn);
+    churn();
+    Other.join();
+    QVERIFY(MemoryReserve::take());
+    QVERIFY(MemoryReserve::held());
+    // A piece lost or held twice is 256 KiB; the test's own bookkeeping is less.
+    const qint64 After = addressSpaceKiB();
+    QVERIFY2(qAbs(After - Before) < 256,
+             qPrintable(QString("%1 KiB, then %2").arg(Before).arg(After)));
 }
 
 QTEST_MAIN(tst_Faults)

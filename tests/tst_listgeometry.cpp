@@ -7,6 +7,7 @@
 #include "platform/ListBox.h"
 
 #include <QAccessible>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
@@ -38,6 +39,8 @@ private slots:
     void cleanupTestCase() { delete List; }
     void rowsFarFromTheView_data();
     void rowsFarFromTheView();
+    void farRowsDrawNothingAtAnyScale_data();
+    void farRowsDrawNothingAtAnyScale();
 
 private:
     // 40,000 rows of 65,536 pixels: offsets from the view reach 2.6e9, past the int range.
@@ -131,6 +134,45 @@ void tst_ListGeometry::rowsFarFromTheView()
     List->Update();
     QVERIFY(Log.Drawn.isEmpty());
     List->Items.Delete(List->Items.Count() - 1);
+}
+
+void tst_ListGeometry::farRowsDrawNothingAtAnyScale_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bottom");
+    // The list places rows no farther than 2^29 pixels from the view; in device pixels that is
+    // past the int range from a scale of 4.
+    constexpr int Far = 1 << 29;
+    for (const qreal Scale : {1.0, 1.25, 2.0, 4.0, 8.0}) {
+        QTest::addRow("far below, scale %g", Scale) << Scale << Far << Far;
+        QTest::addRow("reaching far below, scale %g", Scale) << Scale << Far - 16 << Far;
+        QTest::addRow("far above, scale %g", Scale) << Scale << -Far << -Far;
+    }
+}
+
+void tst_ListGeometry::farRowsDrawNothingAtAnyScale()
+{
+    QFETCH(qreal, scale);
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+    QImage Surface(QSize(60, 100) * scale, QImage::Format_RGB32);
+    Surface.setDevicePixelRatio(scale);
+    Surface.fill(Qt::white);
+    {
+        QPainter Painter(&Surface);
+        TCanvas Canvas(&Painter);
+        Canvas.Brush.Color = clRed;
+        const TRect Row{0, top, 60, bottom};
+        Canvas.FillRect(Row);
+        Canvas.FrameRect(Row);
+        Canvas.Frame3D(Row, 1, clRed, clRed);
+        Canvas.DrawFocusRect(Row);
+    }
+    for (int Y = 0; Y < Surface.height(); Y += 7)
+        for (int X = 0; X < Surface.width(); X += 7)
+            QVERIFY2(Surface.pixelColor(X, Y) == Qt::white,
+                     qPrintable(QString("drawn at %1, %2").arg(X).arg(Y)));
 }
 
 QTEST_MAIN(tst_ListGeometry)

@@ -30,8 +30,7 @@ void TFrmHueloop::FormDestroy(TObject *)
 
 void TFrmHueloop::BtnGreenClick(TObject *Sender)
 {
-    PanelPaint->SetColor(clLime);
-    PanelPaint->Repaint();
+    paintPanel(clLime);
     if (Sender != BtnGreen)
         return;
     RecordClick(BtnGreen);
@@ -47,8 +46,7 @@ void TFrmHueloop::BtnGreenClick(TObject *Sender)
 
 void TFrmHueloop::BtnYellowClick(TObject *Sender)
 {
-    PanelPaint->SetColor(clYellow);
-    PanelPaint->Repaint();
+    paintPanel(clYellow);
     if (Sender != BtnYellow)
         return;
     AppendStrip(FYellowBrush);
@@ -64,8 +62,7 @@ void TFrmHueloop::BtnYellowClick(TObject *Sender)
 
 void TFrmHueloop::BtnRedClick(TObject *Sender)
 {
-    PanelPaint->SetColor(clRed);
-    PanelPaint->Repaint();
+    paintPanel(clRed);
     if (Sender != BtnRed)
         return;
     AppendStrip(FRedBrush);
@@ -77,6 +74,21 @@ void TFrmHueloop::BtnRedClick(TObject *Sender)
         throw;
     }
     AnnounceRecorded();
+}
+
+void TFrmHueloop::paintPanel(TColor Colour)
+{
+    const TColor Previous = PanelPaint->Color();
+    PanelPaint->SetColor(Colour);
+    try {
+        PanelPaint->Repaint();
+    } catch (...) {
+        // Not painted, not replayed: the panel keeps the colour it shows.
+        try {
+            PanelPaint->SetColor(Previous);
+        } catch (...) {}
+        throw;
+    }
 }
 
 void TFrmHueloop::RecordClick(TObject *Button)
@@ -91,7 +103,12 @@ void TFrmHueloop::RecordClick(TObject *Button)
 void TFrmHueloop::AppendStrip(TBrush *Brush)
 {
     ListBoxShowEvents->Items.AddObject(QString(), Brush);
-    ListBoxShowEvents->Update();
+    try {
+        ListBoxShowEvents->Update();
+    } catch (...) {
+        DropNewestStrip();
+        throw;
+    }
 }
 
 // ---- what a screen reader is told; the strips and the panel say the same in their own words
@@ -108,10 +125,12 @@ QString TFrmHueloop::ColourOf(int Index) const
                                 : QString();
 }
 
-void TFrmHueloop::AnnounceRecorded()
+void TFrmHueloop::AnnounceRecorded() noexcept
 {
     const int Index = ListBoxShowEvents->Items.Count() - 1;
-    Announce(QStringLiteral("%1, recorded as event %2").arg(ColourOf(Index)).arg(Index + 1));
+    announce([&] {
+        return QStringLiteral("%1, recorded as event %2").arg(ColourOf(Index)).arg(Index + 1);
+    });
 }
 
 void TFrmHueloop::DropNewestEvent()
@@ -161,13 +180,14 @@ void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, std::uint16_t &Key, TShift
     // The strips after it moved up, every count went down, and the current one may be another.
     ListBoxShowEvents->ItemTextsChanged();
     const int Count = ListBoxShowEvents->Items.Count();
-    if (FCurrent < 0 || Count == 0)
-        Announce(QStringLiteral("%1 deleted, no events left").arg(Gone));
-    else
-        Announce(QStringLiteral("%1 deleted, current is %2, event %3 of %4")
-                     .arg(Gone, ColourOf(FCurrent))
-                     .arg(FCurrent + 1)
-                     .arg(Count));
+    announce([&] {
+        if (FCurrent < 0 || Count == 0)
+            return QStringLiteral("%1 deleted, no events left").arg(Gone);
+        return QStringLiteral("%1 deleted, current is %2, event %3 of %4")
+            .arg(Gone, ColourOf(FCurrent))
+            .arg(FCurrent + 1)
+            .arg(Count);
+    });
 }
 
 // Strips show no text; this is what a screen reader and a strip's tooltip say instead.
@@ -188,7 +208,7 @@ void TFrmHueloop::BtnClearEventsClick(TObject *)
 {
     FRecorder->Clear();
     ListBoxShowEvents->Items.Clear();
-    Announce(QStringLiteral("All events cleared"));
+    announce([] { return QStringLiteral("All events cleared"); });
 }
 
 // ---- playback: FCurrent is the position, and it runs exactly while the timer is on
@@ -205,15 +225,18 @@ void TFrmHueloop::TimerPlayBackTimer(TObject *Sender)
 {
     TimerPlayBack->SetEnabled(false);
     if (FCurrent > FRecorder->Count() - 1) {
-        Announce(QStringLiteral("Playback finished"));
+        announce([] { return QStringLiteral("Playback finished"); });
         return;
     }
     ListBoxShowEvents->Repaint();
     static_cast<TClickItem *>(FRecorder->Items(FCurrent))->FOnClick(Sender);
-    Announce(QStringLiteral("%1, event %2 of %3")
-                 .arg(ColourOf(FCurrent))
-                 .arg(FCurrent + 1)
-                 .arg(FRecorder->Count()));
+    // The event is replayed: from here on, playback moves on and keeps its pace.
+    announce([this] {
+        return QStringLiteral("%1, event %2 of %3")
+            .arg(ColourOf(FCurrent))
+            .arg(FCurrent + 1)
+            .arg(FRecorder->Count());
+    });
     FCurrent = FCurrent + 1;
     ListBoxShowEvents->ItemTextsChanged();
     TimerPlayBack->SetEnabled(true);

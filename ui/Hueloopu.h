@@ -56,12 +56,25 @@ public:
 
 private:
     void CreateComponents();
+    // Paints the panel in Colour at once.
+    void paintPanel(TColor Colour);
     void RecordClick(TObject *Button);
-    // Appends a strip of Brush's colour and paints it at once if it is in view.
+    // Appends a strip of Brush's colour and paints it at once if it is in view; a strip that
+    // cannot be painted is taken back.
     void AppendStrip(TBrush *Brush);
     // The caption of the button whose colour strip Index shows; empty for none.
     QString ColourOf(int Index) const;
-    void AnnounceRecorded();
+    void AnnounceRecorded() noexcept;
+    // Says what Build returns. Words come after the work is done, so words that cannot be built
+    // or said for lack of memory are dropped: a screen reader misses one sentence, and the user
+    // loses nothing.
+    template <class Words>
+    void announce(Words &&Build) noexcept
+    {
+        try {
+            Announce(Build());
+        } catch (...) {}
+    }
     // Take back the half of a press that got through when the other half failed.
     void DropNewestEvent();
     void DropNewestStrip();

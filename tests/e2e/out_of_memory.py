@@ -7,7 +7,8 @@
 """Runs the real hueloop under a real X server with its address space capped a little above
 what it uses once started, presses colours with real input until memory is refused, and checks
 what a person would see: the report, a window that still answers, strips that still replay
-their own colours, Clear Events making room again, and a clean close.
+their own colours, Clear Events making room again (all of it OOM_ROUNDS times, once by
+default), and a clean close.
 
 Usage: out_of_memory.py PATH/TO/hueloop [MARGIN_KIB]
 """
@@ -25,6 +26,7 @@ from harness import Session
 HUELOOP = sys.argv[1] if len(sys.argv) > 1 else "build/hueloop"
 MARGIN_KIB = int(sys.argv[2]) if len(sys.argv) > 2 else 128
 DEADLINE = time.monotonic() + float(os.environ.get("OOM_SECONDS", "120"))
+ROUNDS = int(os.environ.get("OOM_ROUNDS", "1"))
 
 # Places in the window's client area (the layout at 96 dpi).
 GREEN, YELLOW, RED = (54, 32), (54, 76), (54, 120)
@@ -145,42 +147,66 @@ def main():
                              stderr=subprocess.STDOUT)
             time.sleep(3)
 
-        # Green, by real clicks, until the report shows.
-        xdotool("mousemove", "--window", main_window.id, *GREEN)
-        presses = 0
-        box = None
-        while box is None:
-            if time.monotonic() > DEADLINE:
-                fail(f"no report after {presses} presses")
-            xdotool("click", "--repeat", 200, "--delay", 1, "1")
-            presses += 200
-            if program.poll() is not None:
-                fail(f"hueloop ended with status {program.returncode} after about "
-                     f"{presses} presses; it said:\n{session.log(program)[-3000:]}")
-            time.sleep(0.05)
-            if os.environ.get("OOM_DEBUG"):
-                print(presses, address_space_kib(program.pid), flush=True)
-            box = find_window(dpy, "hueloop")
-        print(f"memory refused after about {presses} presses")
-        # Presses already on their way when the box opened are refused and reported too,
-        # until memory is found again: close reports until no more come.
-        reports = 0
-        quiet_since = time.monotonic()
-        while time.monotonic() - quiet_since < 1.0:
-            if time.monotonic() > DEADLINE:
-                fail("reports keep coming")
-            box = find_window(dpy, "hueloop")
-            if box is None:
+        def run_out(first):
+            # Green, by real clicks, until the report shows.
+            xdotool("mousemove", "--window", main_window.id, *GREEN)
+            presses = 0
+            box = None
+            while box is None:
+                if time.monotonic() > DEADLINE:
+                    fail(f"no report after {presses} presses")
+                xdotool("click", "--repeat", 200, "--delay", 1, "1")
+                presses += 200
+                if program.poll() is not None:
+                    fail(f"hueloop ended with status {program.returncode} after about "
+                         f"{presses} presses; it said:\n{session.log(program)[-3000:]}")
                 time.sleep(0.05)
-                continue
-            reports += 1
-            close_window(dpy, box)
-            wait_for("the report to close", lambda: find_window(dpy, "hueloop") is None)
+                if os.environ.get("OOM_DEBUG"):
+                    print(presses, address_space_kib(program.pid), flush=True)
+                box = find_window(dpy, "hueloop")
+            print(f"memory refused after about {presses} presses")
+            if first and os.environ.get("OOM_DEBUG"):
+                # What showing the box took, beyond the cap less the reserve it was given.
+                with_box = address_space_kib(program.pid)
+                beyond = with_box - (used + MARGIN_KIB) + 4096
+                print(f"with the box shown: {with_box} KiB, {beyond} KiB more than the cap less "
+                      "the reserve")
+            # Presses already on their way when the box opened are refused and reported too,
+            # until memory is found again: close reports until no more come.
+            reports = 0
             quiet_since = time.monotonic()
-        print(f"{reports} reports")
-        xdotool("mousemove", "--window", main_window.id, *PARK)
-        time.sleep(0.3)
+            while time.monotonic() - quiet_since < 1.0:
+                if time.monotonic() > DEADLINE:
+                    fail("reports keep coming")
+                box = find_window(dpy, "hueloop")
+                if box is None:
+                    time.sleep(0.05)
+                    continue
+                reports += 1
+                close_window(dpy, box)
+                wait_for("the report to close", lambda: find_window(dpy, "hueloop") is None)
+                quiet_since = time.monotonic()
+            print(f"{reports} reports")
+            xdotool("mousemove", "--window", main_window.id, *PARK)
+            time.sleep(0.3)
 
+        def make_room():
+            # Still capped: Clear Events makes room, and presses record again.
+            click(main_window, CLEAR)
+            for colour in "YRY":
+                click(main_window, BUTTONS[colour])
+            xdotool("mousemove", "--window", main_window.id, *PARK)
+            time.sleep(0.3)
+            if os.environ.get("OOM_DEBUG"):
+                after = address_space_kib(program.pid)
+                print(f"after Clear Events and three presses: {after} KiB")
+            if find_window(dpy, "hueloop"):
+                fail("presses after Clear Events were refused")
+            for i, colour in enumerate("YRY"):
+                wait_for(f"strip {i} after Clear Events",
+                         lambda: pixel(main_window, (STRIP_X, 16 * i + 8)) == COLOURS[colour], 5)
+
+        run_out(first=True)
         # Every strip shown before is still there and replays its own colour.
         for i, colour in enumerate(shown):
             click(main_window, (STRIP_X, 16 * i + 8))
@@ -201,17 +227,11 @@ def main():
         if find_window(dpy, "hueloop"):
             fail("the last strip has no event behind it")
 
-        # Still capped: Clear Events makes room, and presses record again.
-        click(main_window, CLEAR)
-        for colour in "YRY":
-            click(main_window, BUTTONS[colour])
-        xdotool("mousemove", "--window", main_window.id, *PARK)
-        time.sleep(0.3)
-        if find_window(dpy, "hueloop"):
-            fail("presses after Clear Events were refused")
-        for i, colour in enumerate("YRY"):
-            wait_for(f"strip {i} after Clear Events",
-                     lambda: pixel(main_window, (STRIP_X, 16 * i + 8)) == COLOURS[colour], 5)
+        make_room()
+        # And again, with OOM_ROUNDS=2 or more: what makes room once should make it every time.
+        for _ in range(ROUNDS - 1):
+            run_out(first=False)
+            make_room()
 
         close_window(dpy, main_window)
         try:
@@ -220,7 +240,8 @@ def main():
             fail("the window did not close")
         if status != 0:
             fail(f"closed with status {status}:\n{session.log(program)[-3000:]}")
-        print("report shown, window answered, strips intact, Clear made room, status 0")
+        print(f"report shown, window answered, strips intact, Clear made room ({ROUNDS} rounds), "
+              "status 0")
 
 
 if __name__ == "__main__":

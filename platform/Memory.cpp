@@ -1,0 +1,162 @@
+// SPDX-FileCopyrightText: 2026 The Hueloop developers
+//
+// SPDX-License-Identifier: MIT
+
+#include "Memory.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <array>
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+namespace MemoryReserve {
+
+namespace {
+
+constexpr std::size_t PieceSize = Size / Pieces;
+
+// A failed request may come from any thread (the toolkit runs some of its own), so the pieces
+// change only under the lock; the count is read without it where held is enough to know.
+std::mutex Lock;
+std::array<void *, Pieces> Held{};
+std::atomic<int> HeldCount{0};
+std::atomic<bool> Installed{false};
+std::atomic<bool> Reported{false}; // once, since it was installed
+
+// Never written, so a piece costs address space only.
+void *mapPiece(std::size_t Bytes) noexcept
+{
+    void *Piece =
+        mmap(nullptr, Bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return Piece == MAP_FAILED ? nullptr : Piece;
+}
+
+void releaseLocked() noexcept
+{
+    for (void *&Piece : Held)
+        if (Piece) {
+            munmap(Piece, PieceSize);
+            Piece = nullptr;
+        }
+    HeldCount = 0;
+}
+
+// Whether the request that failed is one the reserve can help: with a whole reserve's worth of
+// address space still free, it asked for more than the reserve could add (a huge vector, a
+// request that was never going to fit), and spending the reserve on it would only lose it.
+bool reserveCanHelp() noexcept
+{
+    void *Probe = mapPiece(Size);
+    if (!Probe)
+        return true;
+    munmap(Probe, Size);
+    return false;
+}
+
+void onFailure()
+{
+    {
+        const std::lock_guard Guard(Lock);
+        if (HeldCount > 0 && reserveCanHelp()) {
+            releaseLocked();
+            return; // the request is tried again
+        }
+    }
+    throw std::bad_alloc();
+}
+
+// Whether a piece's worth of address space is free besides the reserve. The toolkit's own
+// libraries (the X connection among them) ask malloc for memory, which calls no new-handler: a
+// new element that would leave them less than that is refused instead, and so reported while
+// the reserve can still make room for the box.
+bool roomBeside() noexcept
+{
+    void *Probe = mapPiece(PieceSize);
+    if (!Probe)
+        return false;
+    munmap(Probe, PieceSize);
+    return true;
+}
+
+bool takeLocked() noexcept
+{
+    if (HeldCount == Pieces)
+        return true;
+    // What the program freed (Clear Events, say) is in the heap; the heap gives back to the
+    // system only what is free at its top, and only when asked.
+    bool Trimmed = false;
+    for (void *&Piece : Held)
+        while (!Piece) {
+            Piece = mapPiece(PieceSize);
+            if (Piece)
+                ++HeldCount;
+            else if (!std::exchange(Trimmed, true))
+                malloc_trim(0);
+            else
+                return Reported && HeldCount >= PiecesEnough;
+        }
+    return true;
+}
+
+} // namespace
+
+bool take() noexcept
+{
+    const std::lock_guard Guard(Lock);
+    const bool Back = takeLocked();
+    // Room beside the reserve comes first: pieces beyond what counts as back go again until
+    // there is some.
+    const int Least = Reported ? PiecesEnough : Pieces;
+    for (auto Piece = Held.rbegin(); Piece != Held.rend() && HeldCount > Least; ++Piece) {
+        if (roomBeside())
+            break;
+        if (*Piece) {
+            munmap(*Piece, PieceSize);
+            *Piece = nullptr;
+            --HeldCount;
+        }
+    }
+    return Back && roomBeside();
+}
+
+void release() noexcept
+{
+    const std::lock_guard Guard(Lock);
+    releaseLocked();
+}
+
+void releaseForReport() noexcept
+{
+    release();
+    Reported = true;
+}
+
+bool held() noexcept
+{
+    return HeldCount == Pieces;
+}
+
+void install()
+{
+    take();
+    std::set_new_handler(onFailure);
+    Installed = true;
+}
+
+void uninstall() noexcept
+{
+    std::set_new_handler(nullptr);
+    release();
+    Reported = false;
+    Installed = false;
+}
+
+bool installed() noexcept
+{
+    return Installed;
+}
+
+} // namespace MemoryReserve
