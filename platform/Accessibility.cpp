@@ -64,18 +64,23 @@ public:
     QRect rect() const override { return QRect(); }
 };
 
-// Without memory for an interface, the toolkit's own stands in for it, as for any widget.
+// Without memory for an interface, the toolkit's own stands in for it, as for any widget. The
+// `new`s below throw into answerOrReport, which catches what they throw.
 QAccessibleInterface *controlsFactory(const QString &, QObject *Object) noexcept
 {
     if (auto *Panel = qobject_cast<TPanel *>(Object))
-        return answerOrReport<QAccessibleInterface *>(Panel, nullptr,
-                                                      [&] { return new TPanelAccessible(Panel); });
+        return answerOrReport<QAccessibleInterface *>(Panel, nullptr, [&] {
+            return new TPanelAccessible(Panel); // NOLINT(bugprone-unhandled-exception-at-new)
+        });
     if (auto *List = qobject_cast<TListBox *>(Object))
-        return answerOrReport<QAccessibleInterface *>(List, nullptr,
-                                                      [&] { return new TListBoxAccessible(List); });
+        return answerOrReport<QAccessibleInterface *>(List, nullptr, [&] {
+            return new TListBoxAccessible(List); // NOLINT(bugprone-unhandled-exception-at-new)
+        });
     if (auto *Announcer = qobject_cast<TAnnouncer *>(Object))
-        return answerOrReport<QAccessibleInterface *>(
-            nullptr, nullptr, [&] { return new TAnnouncerAccessible(Announcer); });
+        return answerOrReport<QAccessibleInterface *>(nullptr, nullptr, [&] {
+            // NOLINTNEXTLINE(bugprone-unhandled-exception-at-new)
+            return new TAnnouncerAccessible(Announcer);
+        });
     return nullptr;
 }
 

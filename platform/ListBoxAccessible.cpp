@@ -242,7 +242,7 @@ void TListBoxAccessible::keepWithinBound() const
         if (Oldest == FEntries.end())
             return;
         retire(Oldest->Id);
-        FEntries.erase(Oldest);
+        FEntries.remove(Oldest.key());
     }
 }
 

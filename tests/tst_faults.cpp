@@ -169,7 +169,7 @@ void tst_Faults::failedCreationEndsTheProgram()
         // Run shows nothing and returns at once; should it start the loop, the timer ends it.
         QTimer Deadline;
         Deadline.setSingleShot(true);
-        connect(&Deadline, &QTimer::timeout, [&LoopRan] {
+        connect(&Deadline, &QTimer::timeout, &Deadline, [&LoopRan] {
             LoopRan = true;
             QCoreApplication::quit();
         });
@@ -230,12 +230,12 @@ void tst_Faults::loopGoesOnAfterAnEscape()
         QTimer Escape, Close, Deadline;
         for (QTimer *Timer : {&Escape, &Close, &Deadline})
             Timer->setSingleShot(true);
-        connect(&Escape, &QTimer::timeout, [] { throw std::bad_alloc(); });
-        connect(&Close, &QTimer::timeout, [&] {
+        connect(&Escape, &QTimer::timeout, &Escape, [] { throw std::bad_alloc(); });
+        connect(&Close, &QTimer::timeout, &Close, [&] {
             Closed = true;
             Form->close();
         });
-        connect(&Deadline, &QTimer::timeout, [&] {
+        connect(&Deadline, &QTimer::timeout, &Deadline, [&] {
             TimedOut = true;
             QCoreApplication::quit();
         });

@@ -41,8 +41,9 @@
 // so they are not instrumented, and they pass requests on to its own allocator by name.
 #define REPLACEMENT                                                                                \
     __attribute__((section("refusal_hooks"), noinline, no_sanitize("address", "undefined")))
-extern "C" const char __start_refusal_hooks[];
-extern "C" const char __stop_refusal_hooks[];
+// The linker names a section's bounds so.
+extern "C" const char __start_refusal_hooks[]; // NOLINT(bugprone-reserved-identifier)
+extern "C" const char __stop_refusal_hooks[]; // NOLINT(bugprone-reserved-identifier)
 
 namespace {
 
@@ -341,13 +342,13 @@ void tst_Refusal::everyRequestOfAnActionRefused()
         QTimer Act, Look;
         Act.setSingleShot(true);
         Look.setSingleShot(true);
-        connect(&Act, &QTimer::timeout, [&] {
+        connect(&Act, &QTimer::timeout, &Act, [&] {
             arm(Nth);
             Deliver();
         });
         bool Looked = false, Whole = false, Untouched = false;
         QString Events, Strips;
-        connect(&Look, &QTimer::timeout, [&] {
+        connect(&Look, &QTimer::timeout, &Look, [&] {
             Armed = false;
             Looked = true;
             W.settle();
