@@ -34,6 +34,15 @@ void *mapPiece(std::size_t Bytes) noexcept
     return Piece == MAP_FAILED ? nullptr : Piece;
 }
 
+// Whether Bytes of address space are free now: mapped, and given back at once.
+bool addressSpaceFree(std::size_t Bytes) noexcept
+{
+    void *Probe = mapPiece(Bytes);
+    if (Probe)
+        munmap(Probe, Bytes);
+    return Probe != nullptr;
+}
+
 void releaseLocked() noexcept
 {
     for (void *&Piece : Held)
@@ -49,11 +58,7 @@ void releaseLocked() noexcept
 // request that was never going to fit), and spending the reserve on it would only lose it.
 bool reserveCanHelp() noexcept
 {
-    void *Probe = mapPiece(Size);
-    if (!Probe)
-        return true;
-    munmap(Probe, Size);
-    return false;
+    return !addressSpaceFree(Size);
 }
 
 void onFailure()
@@ -74,11 +79,7 @@ void onFailure()
 // the reserve can still make room for the box.
 bool roomBeside() noexcept
 {
-    void *Probe = mapPiece(PieceSize);
-    if (!Probe)
-        return false;
-    munmap(Probe, PieceSize);
-    return true;
+    return addressSpaceFree(PieceSize);
 }
 
 bool takeLocked() noexcept
