@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -152,10 +153,12 @@ QAccessibleInterface *TListBoxAccessible::child(int Index) const
         return QAccessible::accessibleInterface(Found->Id);
     }
     return answerOrReport<QAccessibleInterface *>(FList, nullptr, [&] {
-        // The name first: once registered, the entry is the toolkit's to free.
+        // The name first, and the entry ours until it is registered: from then on it is the
+        // toolkit's to free.
         QString Name = FList->ItemText(Index);
-        auto *Entry = new TListBoxEntryAccessible(FList, Index);
-        const QAccessible::Id Id = QAccessible::registerAccessibleInterface(Entry);
+        auto Owned = std::make_unique<TListBoxEntryAccessible>(FList, Index);
+        const QAccessible::Id Id = QAccessible::registerAccessibleInterface(Owned.get());
+        auto *Entry = Owned.release();
         try {
             FEntries.insert(Index, {Id, std::move(Name), FClock});
         } catch (...) {
