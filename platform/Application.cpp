@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QList>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -115,6 +116,32 @@ void releaseStartMessages()
     }
 }
 
+// A message box leaves its title the room of a window manager's title bar. On Wayland, Qt draws
+// the title bar itself: it centres the title over the whole width, in 14-pixel type, and cuts it
+// off where its three buttons begin, 77 pixels from the right edge; so the box leaves that room
+// on both sides of its title.
+class ErrorBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *Event) override
+    {
+        QMessageBox::showEvent(Event); // fixes the box's size for its text
+        if (!QGuiApplication::platformName().startsWith(u"wayland"))
+            return;
+        constexpr int TitleTypeSize = 14;
+        constexpr int ButtonsRoom = 80;
+        QFont TitleFont = QGuiApplication::font();
+        TitleFont.setPixelSize(TitleTypeSize);
+        const int Needed =
+            QFontMetrics(TitleFont).horizontalAdvance(windowTitle()) + 2 * ButtonsRoom;
+        if (width() < Needed)
+            setFixedWidth(Needed);
+    }
+};
+
 // Reports go to whichever application object is the program's at the time.
 void reportToApplication(TObject *Sender, const Exception &E)
 {
@@ -137,7 +164,7 @@ TApplication::TApplication()
     Application = this;
     FPreviousReporter = setExceptionReporter(reportToApplication);
     installAccessibleFactories();
-    FErrorBox = new QMessageBox(QMessageBox::Critical, Title(), QString(), QMessageBox::Ok);
+    FErrorBox = new ErrorBox(QMessageBox::Critical, Title(), QString(), QMessageBox::Ok);
     FErrorBox->ensurePolished();
     MemoryReserve::install();
 }
@@ -225,7 +252,7 @@ void TApplication::ShowException(const Exception &E)
         return;
     }
     // A report while the box shows another gets a box of its own.
-    QMessageBox Box(QMessageBox::Critical, Title(), Text, QMessageBox::Ok, Over);
+    ErrorBox Box(QMessageBox::Critical, Title(), Text, QMessageBox::Ok, Over);
     Box.exec();
 }
 

@@ -3,24 +3,27 @@
 # SPDX-License-Identifier: MIT
 
 """Uses the built hueloop as a person does: on a real X server of its own (Xvfb), optionally under
-a real window manager (openbox), with real input (xdotool, through XTEST) at a human pace, and
-with pixels read back from the X server. Nothing here reaches into the program.
+a real window manager (openbox) or natively on Wayland (a Weston shown as a window on that X
+server), with real input (xdotool, through XTEST) at a human pace, and with pixels read back from
+the X server. Nothing here reaches into the program: where its controls are, it tells through its
+accessibility tree, as it tells a screen reader.
 
-This is the one place that starts the servers the real-client tests need: Xvfb, openbox, and a
-private D-Bus session with the accessibility bus on it. A session inherits none of the caller's
-display, bus or runtime folder: it brings its own, so that a test runs the same on a desktop, in
-a terminal with no session at all, and beside other sessions. Every wait has a deadline, and
-whatever a session starts is stopped when it ends, pass or fail:
+This is the one place that starts the servers the real-client tests need: Xvfb, openbox, Weston,
+and a private D-Bus session with the accessibility bus on it. A session inherits none of the
+caller's display, bus or runtime folder: it brings its own, so that a test runs the same on a
+desktop, in a terminal with no session at all, and beside other sessions. Every wait has a
+deadline, and whatever a session starts is stopped when it ends, pass or fail:
 
     with Session(binary) as s:
         s.start_hueloop()
-        s.click(*GREEN)
-        s.wait_for_colour(PANEL_PAINT, LIME)
+        s.click(*s.centre(GREEN))
+        s.wait_for_colour(s.centre(PANEL_PAINT), LIME)
         assert s.close_window() == 0
 
-Runs on /usr/bin/python3 with the standard library, python3-xlib and python3-pil.
+Runs on /usr/bin/python3 with the standard library, python3-xlib and python3-pyatspi.
 """
 
+import json
 import os
 import re
 import select
@@ -30,21 +33,20 @@ import subprocess
 import sys
 import tempfile
 import time
+from collections import Counter, namedtuple
 
-from PIL import Image
 from Xlib import X, Xatom, display as xdisplay, error as xerror, protocol
 
-# Where things are in the window, in its own (logical) pixels, as designed for 96 DPI.
-GREEN = (54, 32)
-YELLOW = (54, 76)
-RED = (54, 120)
-PLAY_EVENTS = (72, 182)
-CLEAR_EVENTS = (206, 182)
-PANEL_PAINT = (179, 76)
-LIST_LEFT, LIST_RIGHT = 249, 294
-STRIP_HEIGHT = 16
-# An empty part of the window: no tooltip, no hover, and nothing to click.
-PARKING = (120, 20)
+# The window's controls by their accessible names; Session.places() says where each one is.
+GREEN, YELLOW, RED = "Green", "Yellow", "Red"
+PLAY_EVENTS, CLEAR_EVENTS = "Play Events", "Clear Events"
+PANEL_PAINT = "Colour"
+EVENT_LIST = "Recorded events"
+# The main window's title.
+TITLE = "Hueloop"
+
+# Keeps Qt's accessibility bridge on without waiting for a screen reader to ask for it.
+ACCESSIBLE = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
 
 LIME = (0, 255, 0)
 YELLOW_COLOUR = (255, 255, 0)
@@ -92,8 +94,97 @@ def read_line(fd, what, timeout=DEFAULT_TIMEOUT):
     return data.decode().strip()
 
 
-def strip_centre(index, x=None):
-    return ((LIST_LEFT + LIST_RIGHT) // 2 if x is None else x, index * STRIP_HEIGHT + 8)
+class Places:
+    """Where the window's controls are, as (left, top, width, height) in its logical pixels from
+    the top-left corner of its client area, the way its accessibility tree tells a screen reader:
+    controls by accessible name, and the first strips of the list, top first."""
+
+    def __init__(self, size, controls, strips):
+        self.size = tuple(size)
+        self.controls = {name: tuple(rect) for name, rect in controls.items()}
+        self.strips = [tuple(rect) for rect in strips]
+
+    def __getitem__(self, name):
+        try:
+            return self.controls[name]
+        except KeyError:
+            raise KeyError(f"no control named {name!r} in the window; it has "
+                           f"{sorted(self.controls)}") from None
+
+    def centre(self, name):
+        x, y, w, h = self[name]
+        return x + w // 2, y + h // 2
+
+    @property
+    def parking(self):
+        """Where the pointer rests: an empty part of the window, with no tooltip, no hover and
+        nothing to click (the middle panel's face, above the colour panel), and nothing that is
+        read below it or to its right, where a Wayland compositor draws the pointer itself."""
+        x, y, w, _ = self[PANEL_PAINT]
+        return x + w // 2, y // 2
+
+    @property
+    def empty(self):
+        """An empty part of the window to the left of the pointer's rest, where only the
+        panels' face shows."""
+        x, y, _, _ = self[PANEL_PAINT]
+        return x, y // 2
+
+    @property
+    def strip_height(self):
+        """The height of a strip, once the list has one (every strip has the same)."""
+        return self.strips[0][3] if self.strips else None
+
+    def strip_centre(self, index):
+        """The middle of strip index, where it is or would be: below the first, strips follow
+        one another."""
+        x, y = self.strip_top(index)
+        return x, y + self.strip_height // 2
+
+    def strip_top(self, index):
+        """The middle of the top row of strip index: where its frame shows, if it has one."""
+        x, y, w, h = self.strips[0]
+        return x + w // 2, y + index * h
+
+
+def accessible_places(pid, title, strips=2):
+    """The places of the controls in the window titled title of the program pid, asked of the
+    accessibility bus of this process's session bus; run as a child process with the session's
+    environment (see Session.places), because the AT-SPI library keeps the first bus it
+    reaches for the rest of the process, and each session has a bus of its own."""
+    import pyatspi
+
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None or app.get_process_id() != pid:
+            continue
+        for window in app:
+            if window is None or window.name != title:
+                continue
+            # Window-relative extents are measured from different corners by different Qt
+            # platforms; those of the window itself are measured the same way as its controls'.
+            origin = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            controls, rows = {}, []
+
+            def extents(accessible):
+                e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                return [e.x - origin.x, e.y - origin.y, e.width, e.height]
+
+            def walk(accessible):
+                for child in accessible:
+                    if child is None:
+                        continue
+                    if child.name:
+                        controls[child.name] = extents(child)
+                    if child.getRole() == pyatspi.ROLE_LIST:
+                        rows.extend(extents(child[i])
+                                    for i in range(min(strips, child.childCount)))
+                    else:
+                        walk(child)
+
+            walk(window)
+            return {"size": [origin.width, origin.height], "controls": controls,
+                    "strips": rows}
+    return None
 
 
 def default_binary(argv=None):
@@ -115,22 +206,46 @@ PLATFORM_VARIABLES = ("QT_QPA_PLATFORM", "QT_SCALE_FACTOR", "QT_SCALE_FACTOR_ROU
                       "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR")
 
 
-class Session:
-    """A scratch folder, an X server, optionally openbox, and the programs started on them."""
+# A window on the Wayland compositor: its title and, in the compositor's logical pixels, the
+# rectangle it takes (title bar and frame included) and that of its client area.
+Toplevel = namedtuple("Toplevel", "title outer client")
 
-    def __init__(self, binary=None, window_manager=False, screen="2048x1536x24", x_server=True):
+
+class Session:
+    """A scratch folder, an X server, optionally openbox or a Wayland compositor (Weston) on it,
+    and the programs started on them.
+
+    With wayland_scale, the program runs natively on Wayland: Weston, with its output scaled by
+    that factor, is a window on the X server, takes xdotool's input there and passes it on to
+    the program, and shows the program's pixels in its X window. The program gets no X display
+    at all (and Weston no XWayland). A Wayland client is not told where its windows are: the
+    harness asks Weston (its scene graph, through the debug protocol) where it placed them."""
+
+    def __init__(self, binary=None, window_manager=False, screen="2048x1536x24", x_server=True,
+                 wayland_scale=None):
         self.binary = binary or default_binary()
         self.window_manager = window_manager
-        self.x_server = x_server
+        self.x_server = x_server or wayland_scale is not None
+        self.wayland_scale = wayland_scale
         self.screen = screen
         self.scratch = None
         self.display = None
+        self.wayland_display = None
         self.x = None
         self.hueloop = None
+        # The X window that shows the program's window: its own, or Weston's.
         self.wid = None
         self.bus_address = None
         self._scale = 1.0
+        # Where the program window's client area starts in self.wid, in device pixels.
+        self._origin = (0, 0)
+        self._places = None
+        self._title_bar_height = None
         self._processes = []
+
+    @property
+    def wayland(self):
+        return self.wayland_scale is not None
 
     # ---- life
 
@@ -146,6 +261,8 @@ class Session:
                 self._start_x()
             if self.window_manager:
                 self._start_window_manager()
+            if self.wayland:
+                self._start_weston()
         except BaseException:
             self.close()
             raise
@@ -236,6 +353,8 @@ class Session:
         if self.display:
             env["DISPLAY"] = self.display
             env["QT_QPA_PLATFORM"] = "xcb"
+        if self.wayland_display:
+            env["WAYLAND_DISPLAY"] = self.wayland_display
         if self.bus_address:
             env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         env["HOME"] = self.scratch
@@ -320,22 +439,117 @@ class Session:
         probe.destroy()
         self.x.sync()
 
+    def _start_weston(self):
+        """Weston with its X11 backend: a window on this session's X server, scaled by
+        wayland_scale, with no animation to wait for, no panel, and no XWayland. --debug lets
+        weston-debug read where it placed each window."""
+        config = os.path.join(self.scratch, "weston.ini")
+        with open(config, "w") as f:
+            f.write("[core]\nidle-time=0\n"
+                    "[shell]\npanel-position=none\nanimation=none\nclose-animation=none\n"
+                    "startup-animation=none\nfocus-animation=none\n"
+                    "[input-method]\npath=\n")
+        socket = "hueloop-wayland"
+        weston = self.spawn(["weston", "--backend=x11-backend.so", "--use-pixman",
+                             "--config=" + config, "--socket=" + socket, "--width=800",
+                             "--height=600", f"--scale={self.wayland_scale}", "--debug"],
+                            log="weston")
+
+        def started():
+            if weston.poll() is not None:
+                raise RuntimeError("weston ended:\n" + self.log(weston))
+            return os.path.exists(os.path.join(self.runtime_dir, socket))
+
+        wait_until(started, "Weston's socket")
+
+        # xdotool's search passes over Weston's window, so the X server is asked directly.
+        def shown():
+            for window in self.x.screen().root.query_tree().children:
+                if (self.window_name(window.id) or "").startswith("Weston Compositor"):
+                    return window.id
+            return None
+
+        self._weston_wid = wait_until(shown, "Weston's window")
+        self.wayland_display = socket
+
+    def program_env(self, **extra):
+        """The program's environment: this session's X server, or on Wayland only the
+        compositor, so that no X display can be used by mistake."""
+        env = self.env(**extra)
+        if self.wayland:
+            env.pop("DISPLAY", None)
+            env["QT_QPA_PLATFORM"] = "wayland"
+        return env
+
     # ---- the program
 
     def start_hueloop(self, scale=None, **extra_env):
         """Starts the program (at an exact scale factor, if given) and waits until its window is
-        shown, focused and painted."""
+        shown, focused and painted, and its accessibility tree says where its controls are."""
         if scale is not None:
             extra_env["QT_SCALE_FACTOR"] = str(scale)
             extra_env["QT_SCALE_FACTOR_ROUNDING_POLICY"] = "PassThrough"
-        self._scale = float(scale or 1)
-        self.hueloop = self.spawn([self.binary], env=self.env(**extra_env), log="hueloop")
-        self.wid = self.find_window("^Hueloop$")
+        self._scale = float(scale or 1) * float(self.wayland_scale or 1)
+        self.hueloop = self.spawn([self.binary], env=self.program_env(**ACCESSIBLE, **extra_env),
+                                  log="hueloop")
+        window = self.find_window("^%s$" % re.escape(TITLE))
+        self._places = self.places()
+        if self.wayland:
+            self.wid = self._weston_wid
+            # Weston knows the client area as the part of the window the program paints opaque
+            # (the title bar's corners are round); it must be as large as the tree says.
+            left, top, right, bottom = window.client
+            size = (right - left, bottom - top)
+            if size != self._places.size:
+                raise RuntimeError(f"Weston shows the client area as {size}, the accessibility "
+                                   f"tree as {self._places.size}")
+            self._origin = (round(left * self.wayland_scale), round(top * self.wayland_scale))
+            self._title_bar_height = top - window.outer[1]
+        else:
+            self.wid = window
         self.focus()
-        # The panels' face colour at the parking place shows that the window has painted.
-        wait_until(lambda: self.pixel(*PARKING) != (0, 0, 0), "the window to paint")
+        # The panels' face colour shows that the window has painted.
+        wait_until(lambda: self.pixel(*self._places.empty) != (0, 0, 0), "the window to paint")
         self.park()
         return self.hueloop
+
+    def places(self, pid=None, title=TITLE, timeout=DEFAULT_TIMEOUT):
+        """Where the controls of the program's (pid's) window are, from its accessibility tree,
+        once the tree has them."""
+        pid = pid or self.hueloop.pid
+        command = [sys.executable, "-B", os.path.abspath(__file__), "--places", str(pid), title]
+
+        def asked():
+            result = subprocess.run(command, env=self.env(), capture_output=True, text=True,
+                                    timeout=timeout)
+            if result.returncode != 0:
+                raise RuntimeError(f"asking the accessibility tree failed: {result.stderr}")
+            found = json.loads(result.stdout)
+            return found and found["controls"] and found
+
+        found = wait_until(asked, f"the accessibility tree of the window {title!r}", timeout,
+                           interval=0.1)
+        return Places(found["size"], found["controls"], found["strips"])
+
+    def centre(self, name):
+        """The middle of the control of that accessible name, in the window's logical pixels."""
+        return self._places.centre(name)
+
+    @property
+    def parking(self):
+        return self._places.parking
+
+    def _strip_places(self):
+        """The list's strip places; the first time a strip exists, the tree says how tall."""
+        if self._places.strip_height is None:
+            self._places.strips = self.places().strips
+        return self._places if self._places.strip_height is not None else None
+
+    def strip_centre(self, index):
+        places = self._strip_places()
+        if places is None:
+            raise AssertionError("the list has no strip to find")
+        return places.strip_centre(index)
 
     def xdotool(self, *args, timeout=DEFAULT_TIMEOUT):
         result = subprocess.run(["xdotool", *map(str, args)], env=self.env(),
@@ -345,13 +559,16 @@ class Session:
         return result.stdout
 
     def find_window(self, name_regex, timeout=3 * DEFAULT_TIMEOUT):
-        """The id of a visible window whose name matches (case counts), once there is one."""
+        """A visible window whose name matches (case counts), once there is one: the id of an
+        X window, or on Wayland the program's Toplevel."""
         pattern = re.compile(name_regex)
 
         def found():
             if self.hueloop is not None and self.hueloop.poll() is not None:
                 raise RuntimeError("hueloop ended before showing its window:\n"
                                    + self.log(self.hueloop))
+            if self.wayland_display:
+                return next((t for t in self.toplevels() if pattern.search(t.title)), None)
             result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_regex],
                                     env=self.env(), capture_output=True, text=True, timeout=5)
             for wid in map(int, result.stdout.split()):
@@ -370,7 +587,24 @@ class Session:
         except xerror.BadWindow:
             return None
 
+    def toplevels(self):
+        """The windows Weston shows, from its scene graph, top first."""
+        result = subprocess.run(["weston-debug", "scene-graph"], env=self.env(),
+                                capture_output=True, text=True, timeout=DEFAULT_TIMEOUT)
+        if result.returncode != 0:
+            raise RuntimeError(f"weston-debug scene-graph: {result.stderr.strip()}")
+        number = r"\((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)"
+        found = []
+        for match in re.finditer(r"top-level window '(.*)' of [^\n]*\n\s*position: " + number
+                                 + r"\n\s*(?:\[opaque: " + number + r"\])?", result.stdout):
+            values = [int(v) if v is not None else None for v in match.groups()[1:]]
+            client = tuple(values[4:]) if values[4] is not None else None
+            found.append(Toplevel(match.group(1), tuple(values[:4]), client))
+        return found
+
     def window_gone(self, wid):
+        if self.wayland:
+            return all(t.title != wid.title for t in self.toplevels())
         result = subprocess.run(["xdotool", "getwindowname", str(wid)], env=self.env(),
                                 capture_output=True, timeout=5)
         if result.returncode != 0:
@@ -382,32 +616,43 @@ class Session:
             return True
 
     def focus(self, wid=None):
-        wid = wid or self.wid
+        """The keyboard focus on the window. On Wayland, on Weston's: Weston itself gives it on
+        to the window it activated last (the newest, or the one clicked)."""
+        if self.wayland or wid is None:
+            wid = self.wid
         self.xdotool("windowfocus", "--sync", wid)
         wait_until(lambda: int(self.xdotool("getwindowfocus", "-f").split()[0]) == wid,
                    "the keyboard focus on the window")
 
-    def click(self, x, y, wid=None):
+    def click(self, x, y):
         """A left click at (x, y) of the window, in its logical pixels; then the pointer parks."""
-        wid = wid or self.wid
-        pause = str(HUMAN_PACE)
-        self.xdotool("mousemove", "--window", wid, *self._device(x, y), "sleep", pause,
-                     "click", 1, "sleep", pause,
-                     "mousemove", "--window", wid, *self._device(*PARKING), "sleep", pause)
+        self._click_device(*self._device(x, y))
 
-    def park(self, wid=None):
-        self.xdotool("mousemove", "--window", wid or self.wid, *self._device(*PARKING))
+    def _click_device(self, x, y):
+        pause = str(HUMAN_PACE)
+        self.xdotool("mousemove", "--window", self.wid, x, y, "sleep", pause,
+                     "click", 1, "sleep", pause,
+                     "mousemove", "--window", self.wid, *self._device(*self.parking),
+                     "sleep", pause)
+
+    def park(self):
+        self.xdotool("mousemove", "--window", self.wid, *self._device(*self.parking))
 
     def _device(self, x, y):
-        """The device pixel in the middle of the window's logical pixel (x, y)."""
-        return int((x + 0.5) * self.scale), int((y + 0.5) * self.scale)
+        """The device pixel of self.wid in the middle of the window's logical pixel (x, y)."""
+        return (self._origin[0] + int((x + 0.5) * self.scale),
+                self._origin[1] + int((y + 0.5) * self.scale))
 
     def key(self, *names):
         """Keys as a person types them, to whichever window has the focus."""
         self.xdotool("key", "--delay", int(HUMAN_PACE * 1000), *names, "sleep", str(HUMAN_PACE))
 
     def close_window(self, timeout=DEFAULT_TIMEOUT):
-        """Asks the window to close, as a title bar's close button does; returns the exit status."""
+        """Asks the window to close, as a title bar's close button does; returns the exit status.
+        On Wayland, where the program draws its own title bar, its close button is clicked."""
+        if self.wayland:
+            self._click_device(*self.close_button(self.find_window("^%s$" % re.escape(TITLE))))
+            return self.hueloop.wait(timeout=timeout)
         window = self.x.create_resource_object("window", self.wid)
         protocols = self.x.intern_atom("WM_PROTOCOLS")
         delete = self.x.intern_atom("WM_DELETE_WINDOW")
@@ -424,24 +669,21 @@ class Session:
         """Device pixels per logical pixel of the program, as it was started."""
         return self._scale
 
-    def image(self, wid=None):
-        """The window's pixels as the X server holds them: (width, height, rows of (r, g, b))."""
-        window = self.x.create_resource_object("window", wid or self.wid)
-        geometry = window.get_geometry()
-        w, h = geometry.width, geometry.height
-        raw = window.get_image(0, 0, w, h, X.ZPixmap, 0xFFFFFFFF).data
+    def image(self, x, y, w, h):
+        """Rows of (r, g, b) of self.wid's device pixels from (x, y), as the X server holds
+        them."""
+        window = self.x.create_resource_object("window", self.wid)
+        raw = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
         stride = len(raw) // h
         rows = []
-        for y in range(h):
-            line = raw[y * stride:y * stride + 4 * w]
+        for row in range(h):
+            line = raw[row * stride:row * stride + 4 * w]
             rows.append([(line[i + 2], line[i + 1], line[i]) for i in range(0, 4 * w, 4)])
-        return w, h, rows
+        return rows
 
-    def pixel(self, x, y, wid=None):
+    def pixel(self, x, y):
         """The colour of the window at its logical pixel (x, y), read from the X server."""
-        window = self.x.create_resource_object("window", wid or self.wid)
-        raw = window.get_image(*self._device(x, y), 1, 1, X.ZPixmap, 0xFFFFFFFF).data
-        return (raw[2], raw[1], raw[0])
+        return self.image(*self._device(x, y), 1, 1)[0][0]
 
     def wait_for_colour(self, point, colour, timeout=DEFAULT_TIMEOUT):
         wait_until(lambda: self.pixel(*point) == colour,
@@ -449,19 +691,27 @@ class Session:
 
     def face(self):
         """The panels' face colour, where the window shows nothing else."""
-        return self.pixel(*PARKING)
+        return self.pixel(*self._places.empty)
 
     def frame_pixel(self, index):
         """The pixel on the top side of strip index's frame (if it has one), halfway along."""
-        return self.pixel((LIST_LEFT + LIST_RIGHT) // 2, index * STRIP_HEIGHT)
+        return self.pixel(*self._strip_places().strip_top(index))
 
     def strips(self, count=4):
         """The first strips as letters, G, Y and R ('.' for no strip, '?' for anything else),
         the one framed in black in lower case."""
         face = self.face()
+        places = self._strip_places()
+        if places is None:
+            # No strip yet to say where strips go: an empty list shows its face from top to
+            # bottom.
+            x, y, w, h = self._places[EVENT_LIST]
+            left, top = self._device(x + w // 2, y)
+            column = self.image(left, top, 1, self._device(x, y + h - 1)[1] - top + 1)
+            return ("." if all(row[0] == face for row in column) else "?") * count
         letters = ""
         for i in range(count):
-            centre = self.pixel(*strip_centre(i))
+            centre = self.pixel(*places.strip_centre(i))
             letter = {LIME: "G", YELLOW_COLOUR: "Y", RED_COLOUR: "R", face: "."}.get(centre, "?")
             # The focus mark inverts every other pixel of the frame: black or white.
             if letter in "GYR" and self.frame_pixel(i) in (BLACK, WHITE):
@@ -470,10 +720,62 @@ class Session:
         return letters
 
 
-def read_png(path):
-    """A PNG file (as screenshot tools write them) as (width, height, rows of (r, g, b))."""
-    with Image.open(path) as picture:
-        rgb = picture.convert("RGB")
-    width, height = rgb.size
-    pixels = list(rgb.getdata())
-    return width, height, [pixels[y * width:(y + 1) * width] for y in range(height)]
+    # ---- on Wayland, the title bar the program draws itself
+
+    def title_bar(self, toplevel):
+        """A window's title bar as Weston shows it: rows of (r, g, b) device pixels, the left
+        and top of them in self.wid, and the colour of the bar itself (its commonest)."""
+        left, top, right, lowest = toplevel.outer
+        # The title bar is the part of the window above its client area.
+        bottom = toplevel.client[1] if toplevel.client else top + self._title_bar_height
+        scale = self.wayland_scale
+        # Weston draws the pointer into the picture: it goes to the window's lower left corner,
+        # on the frame, far from the title bar and from any control.
+        self.xdotool("mousemove", "--window", self.wid, left * scale, (lowest - 1) * scale,
+                     "sleep", str(HUMAN_PACE))
+        rows = self.image(left * scale, top * scale, (right - left) * scale,
+                          (bottom - top) * scale)
+        bar = Counter(colour for row in rows for colour in row).most_common(1)[0][0]
+        return rows, (left * scale, top * scale), bar
+
+    def close_button(self, toplevel):
+        """The device pixel of self.wid at the middle of a window's close button: going left
+        along the middle of its title bar, the first thing drawn on it."""
+        rows, (left, top), bar = self.title_bar(toplevel)
+        middle = len(rows) // 2
+        row = rows[middle]
+        right = len(row) - 1
+        while right >= 0 and row[right] == bar:
+            right -= 1
+        end = right
+        while end >= 0 and row[end] != bar:
+            end -= 1
+        if right < 0:
+            raise AssertionError(f"nothing drawn on the title bar of {toplevel.title!r}")
+        return left + (end + 1 + right) // 2, top + middle
+
+    def title_ink(self, toplevel):
+        """How far a window's title reaches to the left and to the right of the middle of its
+        title bar, in device pixels: what is drawn nearest the middle, up to gaps wider than
+        between two letters."""
+        rows, _, bar = self.title_bar(toplevel)
+        inked = [any(row[x] != bar for row in rows) for x in range(len(rows[0]))]
+        middle = len(inked) // 2
+        nearest = min((x for x, ink in enumerate(inked) if ink), default=None,
+                      key=lambda x: abs(x - middle))
+        if nearest is None:
+            raise AssertionError(f"no title on the title bar of {toplevel.title!r}")
+        gap = 4 * self.wayland_scale
+        first = last = nearest
+        while any(inked[max(0, first - gap):first]):
+            first -= 1
+        while any(inked[last + 1:last + 1 + gap]):
+            last += 1
+        return middle - first, last + 1 - middle
+
+
+if __name__ == "__main__":
+    # harness.py --places PID TITLE: what accessible_places finds, as JSON.
+    if len(sys.argv) != 4 or sys.argv[1] != "--places":
+        sys.exit("usage: harness.py --places PID TITLE")
+    print(json.dumps(accessible_places(int(sys.argv[2]), sys.argv[3])))

@@ -21,21 +21,16 @@ import time
 
 from Xlib import X, protocol
 
-from harness import Session
+from harness import ACCESSIBLE, CLEAR_EVENTS, GREEN, PANEL_PAINT, RED, YELLOW, Session
 
 HUELOOP = sys.argv[1] if len(sys.argv) > 1 else "build/hueloop"
 MARGIN_KIB = int(sys.argv[2]) if len(sys.argv) > 2 else 128
 DEADLINE = time.monotonic() + float(os.environ.get("OOM_SECONDS", "120"))
 ROUNDS = int(os.environ.get("OOM_ROUNDS", "1"))
 
-# Places in the window's client area (the layout at 96 dpi).
-GREEN, YELLOW, RED = (54, 32), (54, 76), (54, 120)
-CLEAR = (206, 182)
-PANEL = (179, 76)
-PARK = (20, 200)  # an empty spot of the bottom panel
-STRIP_X = 271
 COLOURS = {"G": (0, 255, 0), "Y": (255, 255, 0), "R": (255, 0, 0)}
-BUTTONS = {"G": GREEN, "Y": YELLOW, "R": RED}
+# Places in the window's client area, from its accessibility tree (see main).
+PLACES = None
 
 
 def fail(message):
@@ -105,17 +100,33 @@ def address_space_kib(pid):
         return int(re.search(r"VmSize:\s+(\d+) kB", status.read()).group(1))
 
 
+def place(name):
+    return PLACES.centre(name)
+
+
+def strip(i, dx=0):
+    x, y = PLACES.strip_centre(i)
+    return x + dx, y
+
+
 def click(window, at):
     xdotool("mousemove", "--window", window.id, *at, "click", "1")
 
 
 def main():
-    global ENV
+    global ENV, PLACES
     with Session(HUELOOP, screen="800x600x24") as session:
-        ENV = session.env(XDG_RUNTIME_DIR=session.scratch)
+        # The places are asked of the accessibility tree before the cap, and Qt's accessibility
+        # bridge stays on for the whole run, as under a screen reader. With it, the program uses
+        # about 140 KiB more once started, and runs showed the same refusal after the same
+        # presses, the same report and the same recovery as without it.
+        ENV = session.env(XDG_RUNTIME_DIR=session.scratch, **ACCESSIBLE)
         dpy = session.x
         program = session.spawn([HUELOOP], env=ENV, log="hueloop")
         main_window = wait_for("the window", lambda: find_window(dpy, "Hueloop"))
+        PLACES = session.places(program.pid)
+        PARK = PLACES.parking
+        BUTTONS = {"G": place(GREEN), "Y": place(YELLOW), "R": place(RED)}
         wait_for("the first paint", lambda: pixel(main_window, PARK) != (0, 0, 0))
         xdotool("mousemove", "--window", main_window.id, *PARK)
 
@@ -124,14 +135,16 @@ def main():
         for colour in shown:
             click(main_window, BUTTONS[colour])
         time.sleep(0.2)
+        # Now with the strips.
+        PLACES = session.places(program.pid)
         for i, colour in enumerate(shown):
-            got = pixel(main_window, (STRIP_X, 16 * i + 8))
+            got = pixel(main_window, strip(i))
             if got != COLOURS[colour]:
                 fail(f"strip {i} shows {got} before the fault")
 
         # Settle first: the toolkit's threads take their own memory areas once input flows,
         # and that is part of what the program uses once started.
-        xdotool("mousemove", "--window", main_window.id, *GREEN)
+        xdotool("mousemove", "--window", main_window.id, *BUTTONS["G"])
         xdotool("click", "--repeat", 300, "--delay", 1, "1")
         time.sleep(0.5)
         used = address_space_kib(program.pid)
@@ -149,7 +162,7 @@ def main():
 
         def run_out(first):
             # Green, by real clicks, until the report shows.
-            xdotool("mousemove", "--window", main_window.id, *GREEN)
+            xdotool("mousemove", "--window", main_window.id, *BUTTONS["G"])
             presses = 0
             box = None
             while box is None:
@@ -192,7 +205,7 @@ def main():
 
         def make_room():
             # Still capped: Clear Events makes room, and presses record again.
-            click(main_window, CLEAR)
+            click(main_window, place(CLEAR_EVENTS))
             for colour in "YRY":
                 click(main_window, BUTTONS[colour])
             xdotool("mousemove", "--window", main_window.id, *PARK)
@@ -204,25 +217,26 @@ def main():
                 fail("presses after Clear Events were refused")
             for i, colour in enumerate("YRY"):
                 wait_for(f"strip {i} after Clear Events",
-                         lambda: pixel(main_window, (STRIP_X, 16 * i + 8)) == COLOURS[colour], 5)
+                         lambda: pixel(main_window, strip(i)) == COLOURS[colour], 5)
 
         run_out(first=True)
         # Every strip shown before is still there and replays its own colour.
         for i, colour in enumerate(shown):
-            click(main_window, (STRIP_X, 16 * i + 8))
-            if not wait_for_value(lambda: pixel(main_window, PANEL) == COLOURS[colour], 5):
+            click(main_window, strip(i))
+            if not wait_for_value(
+                    lambda: pixel(main_window, place(PANEL_PAINT)) == COLOURS[colour], 5):
                 fail(f"strip {i} did not replay {colour}: the panel shows "
-                     f"{pixel(main_window, PANEL)}, reports open: "
+                     f"{pixel(main_window, place(PANEL_PAINT))}, reports open: "
                      f"{find_window(dpy, 'hueloop') is not None}, running: "
                      f"{program.poll() is None}")
-            got = pixel(main_window, (STRIP_X - 10, 16 * i + 8))
+            got = pixel(main_window, strip(i, dx=-10))
             if got != COLOURS[colour]:
                 fail(f"strip {i} shows {got} after the fault")
         # The newest strip has its event: End selects and replays it without a report.
-        click(main_window, (STRIP_X, 8))
+        click(main_window, strip(0))
         xdotool("key", "--window", main_window.id, "End")
         wait_for("the last strip to replay green",
-                 lambda: pixel(main_window, PANEL) == COLOURS["G"], 5)
+                 lambda: pixel(main_window, place(PANEL_PAINT)) == COLOURS["G"], 5)
         time.sleep(0.3)
         if find_window(dpy, "hueloop"):
             fail("the last strip has no event behind it")

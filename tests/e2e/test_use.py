@@ -3,9 +3,12 @@
 # SPDX-License-Identifier: MIT
 
 """The built hueloop used as a person uses it: real clicks and keys on a real X server, and only
-what the screen shows is looked at.
+what the screen shows is looked at. Where the controls are, the window's accessibility tree says.
 
-    /usr/bin/python3 test_use.py [HUELOOP] [--window-manager]
+    /usr/bin/python3 test_use.py [HUELOOP] [--window-manager | --wayland[=SCALE]]
+
+--window-manager runs it under openbox; --wayland natively on Wayland, on a Weston whose output
+is scaled by SCALE (1 if not given), shown on the X server, which passes the input on.
 """
 
 import os
@@ -16,9 +19,11 @@ import unittest
 
 from harness import (BLACK, CLEAR_EVENTS, GREEN, LIME, PANEL_PAINT, PLAY_EVENTS, RED,
                      RED_COLOUR, WHITE, YELLOW, YELLOW_COLOUR, Session, Timeout, default_binary,
-                     strip_centre, wait_until)
+                     wait_until)
 
 WINDOW_MANAGER = "--window-manager" in sys.argv
+WAYLAND = [a for a in sys.argv[1:] if a == "--wayland" or a.startswith("--wayland=")]
+WAYLAND_SCALE = int(WAYLAND[0].partition("=")[2] or 1) if WAYLAND else None
 BINARY = default_binary()
 BUTTON = {"G": GREEN, "Y": YELLOW, "R": RED}
 COLOUR = {"G": LIME, "Y": YELLOW_COLOUR, "R": RED_COLOUR}
@@ -28,7 +33,8 @@ class UseCase(unittest.TestCase):
     """Each test starts its own X server and program, and ends by closing the window."""
 
     def setUp(self):
-        self.s = Session(BINARY, window_manager=WINDOW_MANAGER).__enter__()
+        self.s = Session(BINARY, window_manager=WINDOW_MANAGER,
+                         wayland_scale=WAYLAND_SCALE).__enter__()
         self.addCleanup(self.s.close)
         self.s.start_hueloop()
 
@@ -41,9 +47,9 @@ class UseCase(unittest.TestCase):
 
     def press(self, colours):
         for c in colours:
-            self.s.click(*BUTTON[c])
+            self.s.click(*self.s.centre(BUTTON[c]))
             # The panel shows the colour before the next press, as a person would see it.
-            self.s.wait_for_colour(PANEL_PAINT, COLOUR[c])
+            self.s.wait_for_colour(self.s.centre(PANEL_PAINT), COLOUR[c])
 
     def assertStrips(self, expected, timeout=5.0):
         try:
@@ -61,11 +67,11 @@ class UseCase(unittest.TestCase):
 
     def test_selecting_a_strip_replays_it(self):
         self.press("GYR")
-        self.s.click(*strip_centre(1))
-        self.s.wait_for_colour(PANEL_PAINT, YELLOW_COLOUR)
+        self.s.click(*self.s.strip_centre(1))
+        self.s.wait_for_colour(self.s.centre(PANEL_PAINT), YELLOW_COLOUR)
         self.assertStrips("GyR.")
-        self.s.click(*strip_centre(0))
-        self.s.wait_for_colour(PANEL_PAINT, LIME)
+        self.s.click(*self.s.strip_centre(0))
+        self.s.wait_for_colour(self.s.centre(PANEL_PAINT), LIME)
         self.assertStrips("gYR.")
 
     def test_tab_then_delete_removes_the_current_event(self):
@@ -74,17 +80,18 @@ class UseCase(unittest.TestCase):
         self.s.key("Delete")
         # Green (the current event) is gone; Yellow moved up into its place and is current.
         self.assertStrips("yR..")
-        self.assertEqual(self.s.pixel(*PANEL_PAINT), RED_COLOUR, "Delete replays nothing")
+        self.assertEqual(self.s.pixel(*self.s.centre(PANEL_PAINT)), RED_COLOUR,
+                         "Delete replays nothing")
 
     def test_delete_at_the_end_frames_the_one_before(self):
         self.press("GYR")
-        self.s.click(*strip_centre(2))
+        self.s.click(*self.s.strip_centre(2))
         self.s.key("Delete")
         self.assertStrips("Gy..")
 
     def test_clear_events_forgets_every_strip(self):
         self.press("GYR")
-        self.s.click(*CLEAR_EVENTS)
+        self.s.click(*self.s.centre(CLEAR_EVENTS))
         self.assertStrips("....")
         # The current position stayed at 0: the next press is framed again.
         self.press("R")
@@ -92,11 +99,13 @@ class UseCase(unittest.TestCase):
 
     def test_play_events_replays_at_its_pace(self):
         self.press("GRY")
-        self.s.click(*PLAY_EVENTS)
+        # Read before the timing starts, and learns where strips are from the tree.
+        self.assertStrips("gRY.")
+        self.s.click(*self.s.centre(PLAY_EVENTS))
         self.assertStrips("gRY.", timeout=0.4)
         seen = []  # (time, panel colour, framed strip)
         for colour, index in ((LIME, 0), (RED_COLOUR, 1), (YELLOW_COLOUR, 2)):
-            self.s.wait_for_colour(PANEL_PAINT, colour, timeout=5)
+            self.s.wait_for_colour(self.s.centre(PANEL_PAINT), colour, timeout=5)
             at = time.monotonic()
             self.assertIn(self.s.frame_pixel(index), (BLACK, WHITE), f"strip {index} framed")
             seen.append(at)
@@ -107,18 +116,25 @@ class UseCase(unittest.TestCase):
             self.assertLess(gap, 1.5, f"replays came too slowly: {gaps}")
         # After the last one it stops by itself: nothing more changes, nothing was recorded.
         time.sleep(1.2)
-        self.assertEqual(self.s.pixel(*PANEL_PAINT), YELLOW_COLOUR)
+        self.assertEqual(self.s.pixel(*self.s.centre(PANEL_PAINT)), YELLOW_COLOUR)
         self.assertEqual(self.s.strips(4)[3], ".")
 
     def test_error_box_is_dismissed_with_return(self):
         self.press("G")
-        self.s.click(*strip_centre(0))
+        self.s.click(*self.s.strip_centre(0))
         self.s.key("Delete")
         self.assertStrips("....")
         # Nothing is left to delete: the error box reports it.
         self.s.key("Delete")
         # Captioned with the application's title: the program file's name.
         box = self.s.find_window("^%s$" % re.escape(os.path.basename(self.s.binary)))
+        if self.s.wayland:
+            # The box's title bar is drawn by the program itself: the title shows whole, so as
+            # far to the right of the bar's middle as to the left.
+            left, right = self.s.title_ink(box)
+            self.assertLessEqual(abs(left - right), 2 * self.s.scale,
+                                 f"the title reaches {left} px to the left of the middle of the "
+                                 f"title bar and {right} px to the right: it is cut")
         self.s.focus(box)
         self.s.key("Return")
         wait_until(lambda: self.s.window_gone(box), "the error box to close")
@@ -147,6 +163,6 @@ class ShowsWhatHueloopSaid(unittest.TextTestResult):
 
 if __name__ == "__main__":
     # The program and the window manager are this script's own arguments, not unittest's.
-    options = [a for a in sys.argv[1:] if a not in (BINARY, "--window-manager")]
+    options = [a for a in sys.argv[1:] if a not in (BINARY, "--window-manager", *WAYLAND)]
     unittest.main(argv=[sys.argv[0]] + options, verbosity=2,
                   testRunner=unittest.TextTestRunner(resultclass=ShowsWhatHueloopSaid))
