@@ -10,9 +10,11 @@ void TFrmHueloop::FormCreate(TObject *)
 {
     FRecorder = new TDEventRecorder;
     // The colour table: a press of Green records its event first, Yellow and Red their strip.
-    FColours[Green] = new TColourBrush(BtnGreen, clLime, "Green", TRecordOrder::EventFirst);
-    FColours[Yellow] = new TColourBrush(BtnYellow, clYellow, "Yellow", TRecordOrder::StripFirst);
-    FColours[Red] = new TColourBrush(BtnRed, clRed, "Red", TRecordOrder::StripFirst);
+    FColours[Green] =
+        new TColourBrush(BtnGreen, clLime, QT_TR_NOOP("Green"), TRecordOrder::EventFirst);
+    FColours[Yellow] =
+        new TColourBrush(BtnYellow, clYellow, QT_TR_NOOP("Yellow"), TRecordOrder::StripFirst);
+    FColours[Red] = new TColourBrush(BtnRed, clRed, QT_TR_NOOP("Red"), TRecordOrder::StripFirst);
 }
 
 void TFrmHueloop::FormDestroy(TObject *)
@@ -64,8 +66,10 @@ void TFrmHueloop::pressColour(TColourBrush &Colour, TObject *Sender)
         }
     }
     const int Count = ListBoxShowEvents->Items.Count();
-    announce(
-        [&] { return QStringLiteral("%1, recorded as event %2").arg(nameOf(&Colour)).arg(Count); });
+    announce([&] {
+        //: A press was recorded: %1 is its colour, %2 its position in the list.
+        return tr("%1, recorded as event %2").arg(nameOf(&Colour)).arg(Count);
+    });
 }
 
 void TFrmHueloop::paintPanel(TColor Colour)
@@ -111,7 +115,7 @@ const TColourBrush *TFrmHueloop::stripColour(int Index) const
 
 QString TFrmHueloop::nameOf(const TColourBrush *Colour)
 {
-    return Colour ? QString::fromLatin1(Colour->Name) : QString();
+    return Colour ? tr(Colour->Name) : QString();
 }
 
 void TFrmHueloop::DropNewestEvent()
@@ -162,9 +166,12 @@ void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, std::uint16_t &Key, TShift
     ListBoxShowEvents->ItemTextsChanged();
     const int Count = ListBoxShowEvents->Items.Count();
     announce([&] {
+        //: %1 is the colour of the event deleted.
         if (FCurrent < 0 || Count == 0)
-            return QStringLiteral("%1 deleted, no events left").arg(nameOf(Gone));
-        return QStringLiteral("%1 deleted, current is %2, event %3 of %4")
+            return tr("%1 deleted, no events left").arg(nameOf(Gone));
+        //: %1 is the colour of the event deleted, %2 that of the one now current, %3 its
+        //: position and %4 how many are left.
+        return tr("%1 deleted, current is %2, event %3 of %4")
             .arg(nameOf(Gone), nameOf(stripColour(FCurrent)))
             .arg(FCurrent + 1)
             .arg(Count);
@@ -177,19 +184,20 @@ void TFrmHueloop::ListBoxShowEventsGetItemText(TObject *, int Index, QString &Te
     const QString Colour = nameOf(stripColour(Index));
     if (Colour.isEmpty())
         return;
-    Text = QStringLiteral("%1, event %2 of %3")
-               .arg(Colour)
-               .arg(Index + 1)
-               .arg(ListBoxShowEvents->Items.Count());
+    const int Count = ListBoxShowEvents->Items.Count();
     if (Index == FCurrent)
-        Text += QStringLiteral(", current");
+        //: The current event: %1 is its colour, %2 its position and %3 how many there are.
+        Text = tr("%1, event %2 of %3, current").arg(Colour).arg(Index + 1).arg(Count);
+    else
+        //: %1 is an event's colour, %2 its position and %3 how many there are.
+        Text = tr("%1, event %2 of %3").arg(Colour).arg(Index + 1).arg(Count);
 }
 
 void TFrmHueloop::BtnClearEventsClick(TObject *)
 {
     FRecorder->Clear();
     ListBoxShowEvents->Items.Clear();
-    announce([] { return QStringLiteral("All events cleared"); });
+    announce([] { return tr("All events cleared"); });
 }
 
 // ---- playback: FCurrent is the position, and it runs exactly while the timer is on
@@ -206,14 +214,15 @@ void TFrmHueloop::TimerPlayBackTimer(TObject *Sender)
 {
     TimerPlayBack->SetEnabled(false);
     if (FCurrent > FRecorder->Count() - 1) {
-        announce([] { return QStringLiteral("Playback finished"); });
+        announce([] { return tr("Playback finished"); });
         return;
     }
     ListBoxShowEvents->Repaint();
     static_cast<TClickItem *>(FRecorder->Items(FCurrent))->FOnClick(Sender);
     // The event is replayed: from here on, playback moves on and keeps its pace.
     announce([this] {
-        return QStringLiteral("%1, event %2 of %3")
+        //: %1 is an event's colour, %2 its position and %3 how many there are.
+        return tr("%1, event %2 of %3")
             .arg(nameOf(stripColour(FCurrent)))
             .arg(FCurrent + 1)
             .arg(FRecorder->Count());

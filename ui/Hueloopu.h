@@ -33,6 +33,7 @@ public:
     }
 
     TButton *const Button;
+    // As marked for translation; TFrmHueloop::tr gives it in the user's language.
     const char *const Name;
     const TRecordOrder Order;
 };
