@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "ui/Hueloopu.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QtGlobal>
 
@@ -27,9 +28,13 @@ bool displayAvailable()
 int main(int, char **)
 {
     if (!displayAvailable()) {
-        std::fprintf(stderr,
-                     "hueloop: no display found (DISPLAY is not set); "
-                     "to run it without a screen use: xvfb-run -a hueloop\n");
+        // No application exists yet, so this is the text as written; marked all the same, so
+        // that it is translated with the rest.
+        const QString Message = QCoreApplication::translate(
+            "main",
+            "no display found (DISPLAY is not set); to run it without a screen use: "
+            "xvfb-run -a hueloop");
+        std::fprintf(stderr, "hueloop: %s\n", qPrintable(Message));
         return 1;
     }
     TApplication App;

@@ -72,24 +72,30 @@ QString startFailure(const QString &Fatal)
         QString Known = Available.match(Fatal).captured(1).trimmed();
         if (Known.endsWith(u'.'))
             Known.chop(1);
-        return QStringLiteral("no display platform \"%1\" (QT_QPA_PLATFORM); this system has: %2")
+        return QCoreApplication::translate(
+                   "TApplication",
+                   "no display platform \"%1\" (QT_QPA_PLATFORM); this system has: %2")
             .arg(Platform, Known);
     }
     if (said("could not connect to display"))
-        return QStringLiteral("cannot connect to the X display \"%1\" (DISPLAY): no X server "
-                              "answers there")
+        return QCoreApplication::translate("TApplication",
+                                           "cannot connect to the X display \"%1\" (DISPLAY): no X "
+                                           "server answers there")
             .arg(envValue("DISPLAY"));
     if (said("wl_display")) {
         const QString Name = envValue("WAYLAND_DISPLAY");
-        return QStringLiteral("cannot connect to the Wayland compositor \"%1\" (WAYLAND_DISPLAY): "
-                              "none listens there")
+        return QCoreApplication::translate("TApplication",
+                                           "cannot connect to the Wayland compositor \"%1\" "
+                                           "(WAYLAND_DISPLAY): none listens there")
             .arg(Name.isEmpty() ? QStringLiteral("wayland-0") : Name);
     }
     QString Said = startMessages().isEmpty() ? Fatal : startMessages().front().Text;
     Said = Said.section(u'\n', 0, 0);
     return Platform.isEmpty()
-        ? QStringLiteral("no display could be opened: %1").arg(Said)
-        : QStringLiteral("the display platform \"%1\" could not start: %2").arg(Platform, Said);
+        ? QCoreApplication::translate("TApplication", "no display could be opened: %1").arg(Said)
+        : QCoreApplication::translate("TApplication",
+                                      "the display platform \"%1\" could not start: %2")
+              .arg(Platform, Said);
 }
 
 void holdStartMessage(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)

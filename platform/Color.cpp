@@ -45,20 +45,28 @@ QColor toQColor(TColor Color)
 
 QString colourName(TColor Color)
 {
+    const char *Name = nullptr;
     switch (Color) {
     case clBlack:
-        return QStringLiteral("Black");
+        Name = QT_TRANSLATE_NOOP("Colour", "Black");
+        break;
     case clLime:
-        return QStringLiteral("Green");
+        Name = QT_TRANSLATE_NOOP("Colour", "Green");
+        break;
     case clRed:
-        return QStringLiteral("Red");
+        Name = QT_TRANSLATE_NOOP("Colour", "Red");
+        break;
     case clYellow:
-        return QStringLiteral("Yellow");
+        Name = QT_TRANSLATE_NOOP("Colour", "Yellow");
+        break;
     case clWhite:
-        return QStringLiteral("White");
+        Name = QT_TRANSLATE_NOOP("Colour", "White");
+        break;
     case clBtnFace:
-        return QStringLiteral("Button face");
+        Name = QT_TRANSLATE_NOOP("Colour", "Button face");
+        break;
     default:
         return toQColor(Color).name();
     }
+    return QCoreApplication::translate("Colour", Name);
 }

@@ -9,71 +9,67 @@ TFrmHueloop *FrmHueloop = nullptr;
 void TFrmHueloop::FormCreate(TObject *)
 {
     FRecorder = new TDEventRecorder;
-    FGreenBrush = new TBrush;
-    FRedBrush = new TBrush;
-    FYellowBrush = new TBrush;
-    FGreenBrush->Color = clLime;
-    FRedBrush->Color = clRed;
-    FYellowBrush->Color = clYellow;
+    // The colour table: a press of Green records its event first, Yellow and Red their strip.
+    FColours[Green] =
+        new TColourBrush(BtnGreen, clLime, QT_TR_NOOP("Green"), TRecordOrder::EventFirst);
+    FColours[Yellow] =
+        new TColourBrush(BtnYellow, clYellow, QT_TR_NOOP("Yellow"), TRecordOrder::StripFirst);
+    FColours[Red] = new TColourBrush(BtnRed, clRed, QT_TR_NOOP("Red"), TRecordOrder::StripFirst);
 }
 
 void TFrmHueloop::FormDestroy(TObject *)
 {
     // The window is hidden by now, so no strip is drawn with a freed brush.
     delete FRecorder;
-    delete FGreenBrush;
-    delete FYellowBrush;
-    delete FRedBrush;
+    for (TColourBrush *Colour : FColours)
+        delete Colour;
 }
 
 // ---- colour buttons: a press paints and records; a replay (any other Sender) only paints
 
 void TFrmHueloop::BtnGreenClick(TObject *Sender)
 {
-    paintPanel(clLime);
-    if (Sender != BtnGreen)
-        return;
-    RecordClick(BtnGreen);
-    try {
-        AppendStrip(FGreenBrush);
-    } catch (...) {
-        // A press is recorded whole or not at all: no event without its strip.
-        DropNewestEvent();
-        throw;
-    }
-    AnnounceRecorded();
+    pressColour(*FColours[Green], Sender);
 }
 
 void TFrmHueloop::BtnYellowClick(TObject *Sender)
 {
-    paintPanel(clYellow);
-    if (Sender != BtnYellow)
-        return;
-    AppendStrip(FYellowBrush);
-    try {
-        RecordClick(BtnYellow);
-    } catch (...) {
-        // A press is recorded whole or not at all: no strip without its event.
-        DropNewestStrip();
-        throw;
-    }
-    AnnounceRecorded();
+    pressColour(*FColours[Yellow], Sender);
 }
 
 void TFrmHueloop::BtnRedClick(TObject *Sender)
 {
-    paintPanel(clRed);
-    if (Sender != BtnRed)
+    pressColour(*FColours[Red], Sender);
+}
+
+void TFrmHueloop::pressColour(TColourBrush &Colour, TObject *Sender)
+{
+    paintPanel(Colour.Color);
+    if (Sender != Colour.Button)
         return;
-    AppendStrip(FRedBrush);
-    try {
-        RecordClick(BtnRed);
-    } catch (...) {
-        // A press is recorded whole or not at all: no strip without its event.
-        DropNewestStrip();
-        throw;
+    // A press is recorded whole or not at all: whichever half fails, the other is taken back.
+    if (Colour.Order == TRecordOrder::EventFirst) {
+        RecordClick(Colour.Button);
+        try {
+            AppendStrip(&Colour);
+        } catch (...) {
+            DropNewestEvent();
+            throw;
+        }
+    } else {
+        AppendStrip(&Colour);
+        try {
+            RecordClick(Colour.Button);
+        } catch (...) {
+            DropNewestStrip();
+            throw;
+        }
     }
-    AnnounceRecorded();
+    const int Count = ListBoxShowEvents->Items.Count();
+    announce([&] {
+        //: A press was recorded: %1 is its colour, %2 its position in the list.
+        return tr("%1, recorded as event %2").arg(nameOf(&Colour)).arg(Count);
+    });
 }
 
 void TFrmHueloop::paintPanel(TColor Colour)
@@ -91,18 +87,14 @@ void TFrmHueloop::paintPanel(TColor Colour)
     }
 }
 
-void TFrmHueloop::RecordClick(TObject *Button)
+void TFrmHueloop::RecordClick(TButton *Button)
 {
-    if (!isKind<TButton>(Button))
-        return;
-    TEventItem::Create<TClickItem>(FRecorder);
-    auto *Item = static_cast<TClickItem *>(FRecorder->Items(FRecorder->Count() - 1));
-    Item->FOnClick = static_cast<TButton *>(Button)->OnClick;
+    TEventItem::Create<TClickItem>(FRecorder)->FOnClick = Button->OnClick;
 }
 
-void TFrmHueloop::AppendStrip(TBrush *Brush)
+void TFrmHueloop::AppendStrip(TColourBrush *Colour)
 {
-    ListBoxShowEvents->Items.AddObject(QString(), Brush);
+    ListBoxShowEvents->Items.AddObject(QString(), Colour);
     try {
         ListBoxShowEvents->Update();
     } catch (...) {
@@ -113,24 +105,17 @@ void TFrmHueloop::AppendStrip(TBrush *Brush)
 
 // ---- what a screen reader is told; the strips and the panel say the same in their own words
 
-QString TFrmHueloop::ColourOf(int Index) const
+const TColourBrush *TFrmHueloop::stripColour(int Index) const
 {
     // Words never fail a handler, even if the list and the recorder have parted.
     if (Index < 0 || Index >= ListBoxShowEvents->Items.Count())
-        return QString();
-    const TObject *Brush = ListBoxShowEvents->Items.Objects(Index);
-    return Brush == FGreenBrush ? BtnGreen->text()
-        : Brush == FYellowBrush ? BtnYellow->text()
-        : Brush == FRedBrush    ? BtnRed->text()
-                                : QString();
+        return nullptr;
+    return dynamic_cast<const TColourBrush *>(ListBoxShowEvents->Items.Objects(Index));
 }
 
-void TFrmHueloop::AnnounceRecorded() noexcept
+QString TFrmHueloop::nameOf(const TColourBrush *Colour)
 {
-    const int Index = ListBoxShowEvents->Items.Count() - 1;
-    announce([&] {
-        return QStringLiteral("%1, recorded as event %2").arg(ColourOf(Index)).arg(Index + 1);
-    });
+    return Colour ? tr(Colour->Name) : QString();
 }
 
 void TFrmHueloop::DropNewestEvent()
@@ -173,7 +158,7 @@ void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, std::uint16_t &Key, TShift
     if (Key != VK_DELETE)
         return;
     FRecorder->Delete(FCurrent);
-    const QString Gone = ColourOf(FCurrent);
+    const TColourBrush *Gone = stripColour(FCurrent);
     ListBoxShowEvents->Items.Delete(FCurrent);
     if (FCurrent > FRecorder->Count() - 1)
         FCurrent = FCurrent - 1;
@@ -181,10 +166,13 @@ void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, std::uint16_t &Key, TShift
     ListBoxShowEvents->ItemTextsChanged();
     const int Count = ListBoxShowEvents->Items.Count();
     announce([&] {
+        //: %1 is the colour of the event deleted.
         if (FCurrent < 0 || Count == 0)
-            return QStringLiteral("%1 deleted, no events left").arg(Gone);
-        return QStringLiteral("%1 deleted, current is %2, event %3 of %4")
-            .arg(Gone, ColourOf(FCurrent))
+            return tr("%1 deleted, no events left").arg(nameOf(Gone));
+        //: %1 is the colour of the event deleted, %2 that of the one now current, %3 its
+        //: position and %4 how many are left.
+        return tr("%1 deleted, current is %2, event %3 of %4")
+            .arg(nameOf(Gone), nameOf(stripColour(FCurrent)))
             .arg(FCurrent + 1)
             .arg(Count);
     });
@@ -193,22 +181,23 @@ void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, std::uint16_t &Key, TShift
 // Strips show no text; this is what a screen reader and a strip's tooltip say instead.
 void TFrmHueloop::ListBoxShowEventsGetItemText(TObject *, int Index, QString &Text)
 {
-    const QString Colour = ColourOf(Index);
+    const QString Colour = nameOf(stripColour(Index));
     if (Colour.isEmpty())
         return;
-    Text = QStringLiteral("%1, event %2 of %3")
-               .arg(Colour)
-               .arg(Index + 1)
-               .arg(ListBoxShowEvents->Items.Count());
+    const int Count = ListBoxShowEvents->Items.Count();
     if (Index == FCurrent)
-        Text += QStringLiteral(", current");
+        //: The current event: %1 is its colour, %2 its position and %3 how many there are.
+        Text = tr("%1, event %2 of %3, current").arg(Colour).arg(Index + 1).arg(Count);
+    else
+        //: %1 is an event's colour, %2 its position and %3 how many there are.
+        Text = tr("%1, event %2 of %3").arg(Colour).arg(Index + 1).arg(Count);
 }
 
 void TFrmHueloop::BtnClearEventsClick(TObject *)
 {
     FRecorder->Clear();
     ListBoxShowEvents->Items.Clear();
-    announce([] { return QStringLiteral("All events cleared"); });
+    announce([] { return tr("All events cleared"); });
 }
 
 // ---- playback: FCurrent is the position, and it runs exactly while the timer is on
@@ -225,15 +214,16 @@ void TFrmHueloop::TimerPlayBackTimer(TObject *Sender)
 {
     TimerPlayBack->SetEnabled(false);
     if (FCurrent > FRecorder->Count() - 1) {
-        announce([] { return QStringLiteral("Playback finished"); });
+        announce([] { return tr("Playback finished"); });
         return;
     }
     ListBoxShowEvents->Repaint();
     static_cast<TClickItem *>(FRecorder->Items(FCurrent))->FOnClick(Sender);
     // The event is replayed: from here on, playback moves on and keeps its pace.
     announce([this] {
-        return QStringLiteral("%1, event %2 of %3")
-            .arg(ColourOf(FCurrent))
+        //: %1 is an event's colour, %2 its position and %3 how many there are.
+        return tr("%1, event %2 of %3")
+            .arg(nameOf(stripColour(FCurrent)))
             .arg(FCurrent + 1)
             .arg(FRecorder->Count());
     });

@@ -12,7 +12,31 @@
 #include "platform/Timer.h"
 #include "recorder/EvRecorder.h"
 
+#include <array>
 #include <cstdint>
+
+// How a real press of a colour button is recorded: its event first and then its strip, or the
+// strip first. Either way the press is recorded whole or not at all.
+enum class TRecordOrder { EventFirst, StripFirst };
+
+// One colour button's row of the window's colour table, and the brush its strips are drawn
+// with: the button, the colour a press paints (the brush's Color), the name a screen reader
+// gives the colour, and the order a real press is recorded in. Strips refer to it, so a strip is
+// read out by the colour it is drawn in.
+class TColourBrush : public TBrush
+{
+public:
+    TColourBrush(TButton *AButton, TColor AColor, const char *AName, TRecordOrder AOrder)
+        : Button(AButton), Name(AName), Order(AOrder)
+    {
+        Color = AColor;
+    }
+
+    TButton *const Button;
+    // As marked for translation; TFrmHueloop::tr gives it in the user's language.
+    const char *const Name;
+    const TRecordOrder Order;
+};
 
 // The one window: three colour buttons that paint a panel and are recorded, the list of
 // recorded presses, and playback.
@@ -56,15 +80,21 @@ public:
 
 private:
     void CreateComponents();
+    // What every colour button does: paints the panel in its colour and, when Sender is the
+    // button itself (a real press, not a replay), records the press and tells a screen reader.
+    void pressColour(TColourBrush &Colour, TObject *Sender);
     // Paints the panel in Colour at once.
     void paintPanel(TColor Colour);
-    void RecordClick(TObject *Button);
-    // Appends a strip of Brush's colour and paints it at once if it is in view; a strip that
-    // cannot be painted is taken back.
-    void AppendStrip(TBrush *Brush);
-    // The caption of the button whose colour strip Index shows; empty for none.
-    QString ColourOf(int Index) const;
-    void AnnounceRecorded() noexcept;
+    // Records Button's click handler as the newest event.
+    void RecordClick(TButton *Button);
+    // Appends a strip of Colour and paints it at once if it is in view; a strip that cannot be
+    // painted is taken back.
+    void AppendStrip(TColourBrush *Colour);
+    // The colour strip Index is drawn in; null for none. Asks for no memory, so it can be read
+    // between the two halves of a deletion.
+    const TColourBrush *stripColour(int Index) const;
+    // What a screen reader calls Colour; empty for none.
+    static QString nameOf(const TColourBrush *Colour);
     // Says what Build returns. Words come after the work is done, so words that cannot be built
     // or said for lack of memory are dropped: a screen reader misses one sentence, and the user
     // loses nothing.
@@ -81,9 +111,9 @@ private:
 
     TDEventRecorder *FRecorder = nullptr;
     std::int32_t FCurrent = 0;
-    TBrush *FGreenBrush = nullptr;
-    TBrush *FRedBrush = nullptr;
-    TBrush *FYellowBrush = nullptr;
+    // The colour table, a row per colour button, made in FormCreate and freed in FormDestroy.
+    enum TColourRow { Green, Yellow, Red };
+    std::array<TColourBrush *, 3> FColours{};
 };
 
 extern TFrmHueloop *FrmHueloop;

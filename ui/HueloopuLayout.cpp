@@ -87,11 +87,11 @@ void TFrmHueloop::CreateComponents()
     setBevels(Panel1);
     PanelPaint = new TPanel(Panel1);
     PanelPaint->SetBounds(32, 44, 77, 65);
-    PanelPaint->setAccessibleName(QStringLiteral("Colour"));
+    PanelPaint->setAccessibleName(tr("Colour"));
 
     ListBoxShowEvents = new TListBox(this);
     ListBoxShowEvents->SetBounds(249, 0, 45, 154);
-    ListBoxShowEvents->setAccessibleName(QStringLiteral("Recorded events"));
+    ListBoxShowEvents->setAccessibleName(tr("Recorded events"));
     ListBoxShowEvents->SetColor(clBtnFace);
     ListBoxShowEvents->SetItemHeight(16);
     ListBoxShowEvents->OnClick = TNotifyEvent(this, &TFrmHueloop::ListBoxShowEventsClick);
