@@ -4,9 +4,9 @@
 
 #pragma once
 
-#include "platform/Memory.h"
-#include "platform/Method.h"
-#include "platform/Object.h"
+#include "platform/core/Memory.h"
+#include "platform/core/Method.h"
+#include "platform/core/Object.h"
 
 #include <cstdint>
 #include <type_traits>

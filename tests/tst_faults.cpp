@@ -4,7 +4,7 @@
 
 #include "WindowFixture.h"
 
-#include "platform/Memory.h"
+#include "platform/core/Memory.h"
 
 #include <QFile>
 #include <QRegularExpression>

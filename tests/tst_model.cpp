@@ -5,8 +5,8 @@
 // Long random use of the real window, step by step against a small model of what it should do.
 #include "WindowFixture.h"
 
-#include "platform/Dispatch.h"
-#include "platform/Memory.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Memory.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>

@@ -5,8 +5,9 @@
 #pragma once
 
 #include "Color.h"
-#include "Memory.h"
-#include "Object.h"
+
+#include "platform/core/Memory.h"
+#include "platform/core/Object.h"
 
 // A colour to fill with.
 class TBrush : public TObject

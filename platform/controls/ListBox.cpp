@@ -4,8 +4,8 @@
 
 #include "ListBox.h"
 
-#include "Dispatch.h"
-#include "Memory.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Memory.h"
 
 #include <QAccessible>
 #include <QToolTip>

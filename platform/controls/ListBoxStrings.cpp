@@ -4,8 +4,8 @@
 
 #include "ListBoxStrings.h"
 
-#include "Memory.h"
-#include "SysUtils.h"
+#include "platform/core/Memory.h"
+#include "platform/core/SysUtils.h"
 
 #include <string>
 
