@@ -6,14 +6,11 @@
 
 #include "Color.h"
 
-#include "platform/core/Memory.h"
 #include "platform/core/Object.h"
 
 // A colour to fill with.
 class TBrush : public TObject
 {
 public:
-    TBrush() { checkRefusal(TAllocation::Brush); }
-
     TColor Color = clWhite;
 };

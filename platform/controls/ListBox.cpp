@@ -133,9 +133,9 @@ int TListBox::ItemAtPos(const QPoint &Pos) const
 
 void TListBox::entryAdded(int Index)
 {
-    checkAllocation(TAllocation::ListScrollBar);
+    checkAllocation(); // the scroll range, grown by the entry
     updateScrollBar();
-    checkAllocation(TAllocation::ListPaintArea);
+    checkAllocation(); // the entry's area, marked for painting
     invalidateItem(Index);
     if (QAccessible::isActive()) {
         QAccessibleTableModelChangeEvent Added(this,

@@ -17,7 +17,7 @@ void TListBoxStrings::checkIndex(int Index) const
 
 int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
 {
-    checkAllocation(TAllocation::ListEntry);
+    checkAllocation(); // the entry
     if (!Text.isEmpty() && FTexts.empty())
         FTexts.resize(FObjects.size());
     if (!FTexts.empty()) {
