@@ -91,7 +91,7 @@ void tst_Faults::pressIsRecordedWholeOrNotAtAll()
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
     TListBox *List = Form->ListBoxShowEvents;
-    const int Rows = List->viewport()->height() / 16;
+    const int Rows = List->viewport()->height() / List->ItemHeight();
     // More strips than fit, so that the scroll range is in play; the first three are in view.
     const QString Before = QString("GYR").repeated(Rows / 3 + 1);
     W.press(Before);
@@ -113,7 +113,7 @@ void tst_Faults::pressIsRecordedWholeOrNotAtAll()
     QCOMPARE(W.recordedColours(), Before + "G");
     QCOMPARE(W.stripColours(), Before + "G");
     for (int Row = 0; Row < 3; ++Row) {
-        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(10, Row * 16 + 8));
+        W.clickStrip(Row);
         QCOMPARE(Form->Current(), Row);
         QCOMPARE(colourOf(Form->PanelPaint->Color()), Before[Row].toLatin1());
         const QColor Shown = W.stripPixel(Row, 10);
