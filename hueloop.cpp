@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 #include "ui/Hueloopu.h"
 
 #include <QCoreApplication>

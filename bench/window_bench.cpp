@@ -7,18 +7,18 @@
 // Delete and Clear Events at 1,000,000, and (hueloop only) the pacing of playback and what a
 // screen reader that has read every strip costs each action. Prints one
 // "name value unit" line per figure; scripts/bench runs it several times and takes medians.
-// Arguments pick "windows", "playback" and/or "reader" (none means all); "--events N" makes the long
-// lists N events long instead, for a quick run.
+// Arguments pick "windows", "playback" and/or "reader" (none means all); "--events N" makes the
+// long lists N events long instead, for a quick run.
 
 #include "peer/PeerWindow.h"
-#include "platform/Application.h"
-#include "platform/Form.h"
+#include "platform/application/Application.h"
+#include "platform/controls/Form.h"
 #include "ui/Hueloopu.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QAbstractEventDispatcher>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -406,9 +406,7 @@ void measureReader()
     const auto deleteFirst = [](Subject &S) { QTest::keyClick(S.List, Qt::Key_Delete); };
     // The pressed strip takes the deleted one's place in the count; strip 0 stays current.
     const auto refill = [](Subject &S) { S.press(S.Count()); };
-    const auto tick = [form](Subject &S) {
-        form(S)->TimerPlayBackTimer(form(S)->TimerPlayBack);
-    };
+    const auto tick = [form](Subject &S) { form(S)->TimerPlayBackTimer(form(S)->TimerPlayBack); };
     const auto playOn = [form](Subject &S) {
         if (!form(S)->TimerPlayBack->Enabled())
             form(S)->BtnPlayEvents->click();

@@ -4,7 +4,7 @@
 
 #include "EvRecorder.h"
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 
 void TEventItem::reserveOne(TDEventRecorder *ARecorder)
 {

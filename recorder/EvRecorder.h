@@ -4,9 +4,9 @@
 
 #pragma once
 
-#include "platform/Memory.h"
-#include "platform/Method.h"
-#include "platform/Object.h"
+#include "platform/core/Memory.h"
+#include "platform/core/Method.h"
+#include "platform/core/Object.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -55,7 +55,7 @@ public:
 class TDEventRecorder : public TObject
 {
 public:
-    TDEventRecorder() { checkRefusal(TAllocation::Recorder); }
+    TDEventRecorder() = default;
     // Clear deletes only positions that hold an item, so the error it could raise never comes.
     ~TDEventRecorder() override; // NOLINT(bugprone-exception-escape)
 
@@ -78,9 +78,8 @@ Kind *TEventItem::Create(TDEventRecorder *ARecorder)
 {
     static_assert(std::is_base_of_v<TEventItem, Kind>, "only event kinds are recorded");
     // Room first, so that appending the finished item cannot fail and leave it unowned.
-    checkAllocation(TAllocation::RecorderRoom);
+    checkAllocation(); // room in the recorder for one more event
     reserveOne(ARecorder);
-    checkAllocation(TAllocation::EventItem);
     auto *Item = new Kind(CreationKey(), ARecorder);
     append(ARecorder, Item);
     return Item;

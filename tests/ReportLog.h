@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "platform/Application.h"
+#include "platform/application/Application.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 
 #include "ReportLog.h"
 
-#include "platform/Dispatch.h"
+#include "platform/core/Dispatch.h"
 #include "ui/Hueloopu.h"
 
 #include <QApplication>

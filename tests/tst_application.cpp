@@ -4,8 +4,8 @@
 
 #include "ReportLog.h"
 
-#include "platform/Button.h"
-#include "platform/Timer.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Timer.h"
 
 #include <QApplication>
 #include <QMessageBox>

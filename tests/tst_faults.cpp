@@ -4,7 +4,7 @@
 
 #include "WindowFixture.h"
 
-#include "platform/Memory.h"
+#include "platform/core/Memory.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -17,19 +17,17 @@
 
 namespace {
 
-// Refuses the N-th request for memory of one kind from now on, counted from 1.
-TAllocation RefusedStep = TAllocation::EventItem;
+// Refuses the N-th request for memory from now on, counted from 1; none for 0.
 int RefuseAt = 0;
 int Requests = 0;
 
-bool refuseTheChosenOne(TAllocation Step)
+bool refuseTheChosenOne()
 {
-    return Step == RefusedStep && ++Requests == RefuseAt;
+    return ++Requests == RefuseAt;
 }
 
-void refuse(TAllocation Step, int Nth = 1)
+void refuse(int Nth)
 {
-    RefusedStep = Step;
     RefuseAt = Nth;
     Requests = 0;
     RefuseAllocation = refuseTheChosenOne;
@@ -52,8 +50,6 @@ public:
 };
 
 } // namespace
-
-Q_DECLARE_METATYPE(TAllocation)
 
 class tst_Faults : public QObject
 {
@@ -78,29 +74,24 @@ private:
 void tst_Faults::pressIsRecordedWholeOrNotAtAll_data()
 {
     QTest::addColumn<QString>("colour");
-    QTest::addColumn<TAllocation>("refused");
-    // Green records first, then appends its strip; Yellow and Red append first. Whichever half
-    // fails, the other one is taken back.
-    const std::pair<const char *, TAllocation> Steps[] = {
-        {"room in the recorder", TAllocation::RecorderRoom},
-        {"the event", TAllocation::EventItem},
-        {"the list entry", TAllocation::ListEntry},
-        {"the scroll range", TAllocation::ListScrollBar},
-        {"the area to paint", TAllocation::ListPaintArea},
-    };
+    QTest::addColumn<int>("refused");
+    // A press asks for memory five times: for room in the recorder and for the event, and for
+    // the list's entry, its scroll range and its area to paint. Green records first, then
+    // appends its strip; Yellow and Red append first. Whichever half fails, the other one is
+    // taken back.
     for (const char *Colour : {"Green", "Yellow", "Red"})
-        for (const auto &[Name, Step] : Steps)
-            QTest::addRow("%s, no memory for %s", Colour, Name) << QString(Colour[0]) << Step;
+        for (int Nth = 1; Nth <= 5; ++Nth)
+            QTest::addRow("%s, no memory for request %d", Colour, Nth) << QString(Colour[0]) << Nth;
 }
 
 void tst_Faults::pressIsRecordedWholeOrNotAtAll()
 {
     QFETCH(QString, colour);
-    QFETCH(TAllocation, refused);
+    QFETCH(int, refused);
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
     TListBox *List = Form->ListBoxShowEvents;
-    const int Rows = List->viewport()->height() / 16;
+    const int Rows = List->viewport()->height() / List->ItemHeight();
     // More strips than fit, so that the scroll range is in play; the first three are in view.
     const QString Before = QString("GYR").repeated(Rows / 3 + 1);
     W.press(Before);
@@ -122,7 +113,7 @@ void tst_Faults::pressIsRecordedWholeOrNotAtAll()
     QCOMPARE(W.recordedColours(), Before + "G");
     QCOMPARE(W.stripColours(), Before + "G");
     for (int Row = 0; Row < 3; ++Row) {
-        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(10, Row * 16 + 8));
+        W.clickStrip(Row);
         QCOMPARE(Form->Current(), Row);
         QCOMPARE(colourOf(Form->PanelPaint->Color()), Before[Row].toLatin1());
         const QColor Shown = W.stripPixel(Row, 10);
@@ -140,17 +131,23 @@ void tst_Faults::pressIsRecordedWholeOrNotAtAll()
 
 void tst_Faults::failedCreationEndsTheProgram_data()
 {
-    QTest::addColumn<TAllocation>("refused");
-    QTest::addColumn<int>("nth");
-    QTest::addRow("no memory for the recorder") << TAllocation::Recorder << 1;
-    QTest::addRow("no memory for the first brush") << TAllocation::Brush << 1;
-    QTest::addRow("no memory for the last brush") << TAllocation::Brush << 3;
+    QTest::addColumn<int>("refused");
+    // Each request of the window's creation refused in turn: the window's own, its controls',
+    // and in its creation handler its recorder's and its three brushes'. A window made once,
+    // nothing refused, tells how many there are.
+    refuse(0);
+    auto *Form = createForm<TFrmHueloop>();
+    RefuseAllocation = nullptr;
+    const int Made = Requests;
+    Form->Free();
+    QVERIFY2(Made > 0, "the window's creation asked for no memory");
+    for (int Nth = 1; Nth <= Made; ++Nth)
+        QTest::addRow("no memory for request %d of %d", Nth, Made) << Nth;
 }
 
 void tst_Faults::failedCreationEndsTheProgram()
 {
-    QFETCH(TAllocation, refused);
-    QFETCH(int, nth);
+    QFETCH(int, refused);
     // A program's own application object, started afresh; the test's comes back afterwards.
     TApplication *const Saved = Application;
     bool LoopRan = false;
@@ -158,7 +155,7 @@ void tst_Faults::failedCreationEndsTheProgram()
         TApplication Program;
         ReportLog Log;
         TFrmHueloop *Form = nullptr;
-        refuse(refused, nth);
+        refuse(refused);
         Program.CreateForm(Form);
         RefuseAllocation = nullptr;
 

@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: MIT
 
 // Where the list places its rows when their offsets from the view no longer fit in an int.
-#include "platform/Accessibility.h"
-#include "platform/ListBox.h"
+#include "platform/controls/Accessibility.h"
+#include "platform/controls/ListBox.h"
 
 #include <QAccessible>
 #include <QPainter>

@@ -5,8 +5,8 @@
 // Long random use of the real window, step by step against a small model of what it should do.
 #include "WindowFixture.h"
 
-#include "platform/Dispatch.h"
-#include "platform/Memory.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Memory.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -46,25 +46,19 @@ const Qt::Key NavigationKeys[] = {Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,
 const Qt::KeyboardModifiers DeleteModifiers[] = {Qt::NoModifier, Qt::ShiftModifier,
                                                  Qt::ControlModifier, Qt::AltModifier};
 const char *const DeleteModifierNames[] = {"", "Shift+", "Ctrl+", "Alt+"};
-// The steps of a press that can be refused memory, and how the report names them.
-const TAllocation PressSteps[] = {TAllocation::RecorderRoom, TAllocation::EventItem,
-                                  TAllocation::ListEntry, TAllocation::ListScrollBar,
-                                  TAllocation::ListPaintArea};
-const char *const PressStepNames[] = {"recorder room", "event", "list entry", "scroll range",
-                                      "paint area"};
+// How many requests for memory a press makes that can be refused: room in the recorder, the
+// event, the list's entry, its scroll range and its area to paint.
+const int PressRequests = 5;
 // Window heights a resize step picks from: the list's page of rows changes with them.
 const int Heights[] = {120, 234, 400, 60};
 
-TAllocation RefusedStep = TAllocation::EventItem;
-bool Refused = false;
+int RefuseAt = 0;
+int Requests = 0;
 
-// Refuses the first request of the chosen step, and that one only.
-bool refuseOnce(TAllocation Step)
+// Refuses the chosen request from now on, counted from 1, and that one only.
+bool refuseOnce()
 {
-    if (Refused || Step != RefusedStep)
-        return false;
-    Refused = true;
-    return true;
+    return ++Requests == RefuseAt;
 }
 
 QString describe(const Step &S)
@@ -91,9 +85,9 @@ QString describe(const Step &S)
     case Step::Tick:
         return "tick";
     case Step::FailedPress:
-        return QString("press %1 with no memory for the %2")
+        return QString("press %1 with no memory for its request %2")
             .arg(Colours[S.Arg])
-            .arg(PressStepNames[S.Arg2 % 5]);
+            .arg(S.Arg2 % PressRequests + 1);
     case Step::Resize:
         return QString("resize to height %1").arg(Heights[S.Arg2]);
     }
@@ -330,8 +324,8 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
             QTest::mouseClick(Buttons[S.Arg], Qt::LeftButton);
             break;
         case Step::FailedPress:
-            RefusedStep = PressSteps[S.Arg2 % 5];
-            Refused = false;
+            RefuseAt = S.Arg2 % PressRequests + 1;
+            Requests = 0;
             RefuseAllocation = refuseOnce;
             QTest::mouseClick(Buttons[S.Arg], Qt::LeftButton);
             RefuseAllocation = nullptr;

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "platform/SysUtils.h"
+#include "platform/core/SysUtils.h"
 #include "recorder/EvRecorder.h"
 
 #include <QTest>

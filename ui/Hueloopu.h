@@ -4,12 +4,12 @@
 
 #pragma once
 
-#include "platform/Brush.h"
-#include "platform/Button.h"
-#include "platform/Form.h"
-#include "platform/ListBox.h"
-#include "platform/Panel.h"
-#include "platform/Timer.h"
+#include "platform/controls/Brush.h"
+#include "platform/controls/Button.h"
+#include "platform/controls/Form.h"
+#include "platform/controls/ListBox.h"
+#include "platform/controls/Panel.h"
+#include "platform/controls/Timer.h"
 #include "recorder/EvRecorder.h"
 
 #include <array>

@@ -5,7 +5,8 @@
 #pragma once
 
 #include "Control.h"
-#include "Method.h"
+
+#include "platform/core/Method.h"
 
 #include <QPushButton>
 

@@ -4,7 +4,7 @@
 
 #include "Button.h"
 
-#include "Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 TButton::TButton(QWidget *Parent) : QPushButton(Parent), TWinControl(this)
 {

@@ -5,7 +5,8 @@
 #include "Form.h"
 
 #include "Announcer.h"
-#include "Dispatch.h"
+
+#include "platform/core/Dispatch.h"
 
 TForm::TForm() : TWinControl(this) {}
 

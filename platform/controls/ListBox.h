@@ -9,8 +9,9 @@
 #include "Control.h"
 #include "Keys.h"
 #include "ListBoxStrings.h"
-#include "Method.h"
-#include "SysUtils.h"
+
+#include "platform/core/Method.h"
+#include "platform/core/SysUtils.h"
 
 #include <QAbstractScrollArea>
 #include <QRegion>

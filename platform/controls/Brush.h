@@ -5,14 +5,12 @@
 #pragma once
 
 #include "Color.h"
-#include "Memory.h"
-#include "Object.h"
+
+#include "platform/core/Object.h"
 
 // A colour to fill with.
 class TBrush : public TObject
 {
 public:
-    TBrush() { checkRefusal(TAllocation::Brush); }
-
     TColor Color = clWhite;
 };

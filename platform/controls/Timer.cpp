@@ -4,7 +4,7 @@
 
 #include "Timer.h"
 
-#include "Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 #include <QTimerEvent>
 

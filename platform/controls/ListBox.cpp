@@ -4,8 +4,8 @@
 
 #include "ListBox.h"
 
-#include "Dispatch.h"
-#include "Memory.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Memory.h"
 
 #include <QAccessible>
 #include <QToolTip>
@@ -133,9 +133,9 @@ int TListBox::ItemAtPos(const QPoint &Pos) const
 
 void TListBox::entryAdded(int Index)
 {
-    checkAllocation(TAllocation::ListScrollBar);
+    checkAllocation(); // the scroll range, grown by the entry
     updateScrollBar();
-    checkAllocation(TAllocation::ListPaintArea);
+    checkAllocation(); // the entry's area, marked for painting
     invalidateItem(Index);
     if (QAccessible::isActive()) {
         QAccessibleTableModelChangeEvent Added(this,

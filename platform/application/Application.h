@@ -4,11 +4,11 @@
 
 #pragma once
 
-#include "Dispatch.h"
-#include "Form.h"
-#include "Method.h"
-#include "Object.h"
-#include "SysUtils.h"
+#include "platform/controls/Form.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Method.h"
+#include "platform/core/Object.h"
+#include "platform/core/SysUtils.h"
 
 #include <QPointer>
 #include <QString>

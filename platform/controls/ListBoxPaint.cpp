@@ -4,7 +4,7 @@
 
 #include "ListBox.h"
 
-#include "Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -7,21 +7,13 @@
 #include <cstddef>
 #include <new>
 
-// The requests for memory that a test can refuse one by one: the window's own objects, and each
-// step of recording a press.
-enum class TAllocation {
-    Recorder, // the window's recorder
-    Brush, // a brush
-    RecorderRoom, // room in the recorder's list for one more event
-    EventItem, // the event itself
-    ListEntry, // the list box's entry
-    ListScrollBar, // the list box's scroll range, grown by the entry
-    ListPaintArea, // the area of the new entry, marked for painting
-};
-
-// Tests set RefuseAllocation to see how the program copes when there is no memory; it is null
-// otherwise.
-inline bool (*RefuseAllocation)(TAllocation Step) = nullptr;
+// Tests set RefuseAllocation to see how the program copes when there is no memory. It is asked
+// once for each request for memory the program makes of its own, in the order they are made:
+// every TObject made with new (Object.h), and every new element of the recorder and of the
+// platform's collections (checkAllocation). A true answer refuses that request. The core names
+// none of them: a test picks one by its number, and the code that makes it says what it is for.
+// Null otherwise.
+inline bool (*RefuseAllocation)() = nullptr;
 
 // Memory kept back so that running out of it can be reported and survived: the error box needs
 // some, and the toolkit aborts when it cannot get memory for an input event. When a request for
@@ -64,17 +56,17 @@ bool installed() noexcept;
 
 } // namespace MemoryReserve
 
-// Where a test may refuse memory for one of the window's own objects.
-inline void checkRefusal(TAllocation Step)
+// Where a test may refuse a request for memory.
+inline void checkRefusal()
 {
-    if (RefuseAllocation && RefuseAllocation(Step))
+    if (RefuseAllocation && RefuseAllocation())
         throw std::bad_alloc();
 }
 
-// The one place where the platform's collections ask for memory for a new element.
-inline void checkAllocation(TAllocation Step)
+// The one place where the program's collections ask for memory for a new element.
+inline void checkAllocation()
 {
-    checkRefusal(Step);
+    checkRefusal();
     if (MemoryReserve::installed() && !MemoryReserve::take())
         throw std::bad_alloc();
 }

@@ -5,7 +5,8 @@
 #include "Panel.h"
 
 #include "Canvas.h"
-#include "Dispatch.h"
+
+#include "platform/core/Dispatch.h"
 
 #include <QAccessible>
 #include <QPainter>

@@ -4,9 +4,9 @@
 
 #include "Application.h"
 
-#include "Accessibility.h"
-#include "Form.h"
-#include "Memory.h"
+#include "platform/controls/Accessibility.h"
+#include "platform/controls/Form.h"
+#include "platform/core/Memory.h"
 
 #include <QApplication>
 #include <QFileInfo>

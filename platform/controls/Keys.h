@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "Method.h"
+#include "platform/core/Method.h"
 
 #include <cstdint>
 

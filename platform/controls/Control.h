@@ -4,8 +4,8 @@
 
 #pragma once
 
-#include "Dispatch.h"
-#include "Object.h"
+#include "platform/core/Dispatch.h"
+#include "platform/core/Object.h"
 
 #include <QEvent>
 

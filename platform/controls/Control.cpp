@@ -4,7 +4,7 @@
 
 #include "Control.h"
 
-#include "Dispatch.h"
+#include "platform/core/Dispatch.h"
 
 #include <QWidget>
 

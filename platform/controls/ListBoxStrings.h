@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "Object.h"
+#include "platform/core/Object.h"
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 
 #include "ListBoxStrings.h"
 
-#include "Memory.h"
-#include "SysUtils.h"
+#include "platform/core/Memory.h"
+#include "platform/core/SysUtils.h"
 
 #include <string>
 
@@ -17,7 +17,7 @@ void TListBoxStrings::checkIndex(int Index) const
 
 int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
 {
-    checkAllocation(TAllocation::ListEntry);
+    checkAllocation(); // the entry
     if (!Text.isEmpty() && FTexts.empty())
         FTexts.resize(FObjects.size());
     if (!FTexts.empty()) {
