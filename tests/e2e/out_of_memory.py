@@ -27,6 +27,9 @@ HUELOOP = sys.argv[1] if len(sys.argv) > 1 else "build/hueloop"
 MARGIN_KIB = int(sys.argv[2]) if len(sys.argv) > 2 else 128
 DEADLINE = time.monotonic() + float(os.environ.get("OOM_SECONDS", "120"))
 ROUNDS = int(os.environ.get("OOM_ROUNDS", "1"))
+# What must still be free under the cap while the report is shown: half of the 4 MiB the program
+# keeps back (after a report, it counts as back with three quarters of it).
+IN_HAND_KIB = 2048
 
 COLOURS = {"G": (0, 255, 0), "Y": (255, 255, 0), "R": (255, 0, 0)}
 # Places in the window's client area, from its accessibility tree (see main).
@@ -178,10 +181,18 @@ def main():
                     print(presses, address_space_kib(program.pid), flush=True)
                 box = find_window(dpy, "hueloop")
             print(f"memory refused after about {presses} presses")
+            # The report comes while memory is still in hand for it and for what the user does
+            # next; a program that reports only once nothing is left (if it lives to report at
+            # all) shows the box only by luck. Input is held while the box is up, so this is
+            # what the report left.
+            with_box = address_space_kib(program.pid)
+            in_hand = used + MARGIN_KIB - with_box
+            if in_hand < IN_HAND_KIB:
+                fail(f"the report came with {in_hand} KiB left under the cap; "
+                     f"at least {IN_HAND_KIB} KiB should be kept for it")
             if first and os.environ.get("OOM_DEBUG"):
                 # What showing the box took, beyond the cap less the reserve it was given.
-                with_box = address_space_kib(program.pid)
-                beyond = with_box - (used + MARGIN_KIB) + 4096
+                beyond = 4096 - in_hand
                 print(f"with the box shown: {with_box} KiB, {beyond} KiB more than the cap less "
                       "the reserve")
             # Presses already on their way when the box opened are refused and reported too,
