@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -73,13 +74,33 @@ void onFailure()
     throw std::bad_alloc();
 }
 
-// Whether a piece's worth of address space is free besides the reserve. The toolkit's own
-// libraries (the X connection among them) ask malloc for memory, which calls no new-handler: a
-// new element that would leave them less than that is refused instead, and so reported while
-// the reserve can still make room for the box.
+// Whether malloc can give this thread Bytes now, in blocks small enough to come from the heap:
+// asked for, and given back at once.
+bool heapRoom(std::size_t Bytes) noexcept
+{
+    std::array<void *, 4> Blocks{};
+    bool All = true;
+    for (void *&Block : Blocks) {
+        Block = std::malloc(Bytes / Blocks.size());
+        if (!Block) {
+            All = false;
+            break;
+        }
+    }
+    for (void *Block : Blocks)
+        std::free(Block);
+    return All;
+}
+
+// Whether a piece's worth of memory is free besides the reserve. The toolkit's own libraries
+// (the X connection among them) ask malloc for memory, which calls no new-handler: a new element
+// that would leave them less than that is refused instead, and so reported while the reserve can
+// still make room for the box. What the heap holds free counts: the heap gives back to the
+// system only what is free at its top, so after Clear Events most of the room there is may be
+// inside it, for malloc and not for the reserve's mappings.
 bool roomBeside() noexcept
 {
-    return addressSpaceFree(PieceSize);
+    return addressSpaceFree(PieceSize) || heapRoom(PieceSize);
 }
 
 bool takeLocked() noexcept

@@ -25,8 +25,8 @@ inline bool (*RefuseAllocation)() = nullptr;
 // system at once (memory from the heap would stay with the heap), and it is taken back piece by
 // piece, so whatever comes back is kept. Until the first report it counts as back only whole;
 // from then on, once enough of it is held to report the next failure. Either way a piece's worth
-// of address space must be free beside it, for what the toolkit asks of malloc, which calls no
-// new-handler.
+// of memory must be free beside it (address space, or room the heap already holds), for what the
+// toolkit asks of malloc, which calls no new-handler.
 namespace MemoryReserve {
 
 // The error box, built at start, takes 56 to 64 KiB more address space to show (measured in four

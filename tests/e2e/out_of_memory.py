@@ -7,7 +7,7 @@
 """Runs the real hueloop under a real X server with its address space capped a little above
 what it uses once started, presses colours with real input until memory is refused, and checks
 what a person would see: the report, a window that still answers, strips that still replay
-their own colours, Clear Events making room again (all of it OOM_ROUNDS times, once by
+their own colours, Clear Events making room again (all of it OOM_ROUNDS times, twice by
 default), and a clean close.
 
 Usage: out_of_memory.py PATH/TO/hueloop [MARGIN_KIB]
@@ -26,7 +26,7 @@ from harness import ACCESSIBLE, CLEAR_EVENTS, GREEN, PANEL_PAINT, RED, YELLOW, S
 HUELOOP = sys.argv[1] if len(sys.argv) > 1 else "build/hueloop"
 MARGIN_KIB = int(sys.argv[2]) if len(sys.argv) > 2 else 128
 DEADLINE = time.monotonic() + float(os.environ.get("OOM_SECONDS", "120"))
-ROUNDS = int(os.environ.get("OOM_ROUNDS", "1"))
+ROUNDS = int(os.environ.get("OOM_ROUNDS", "2"))
 # What must still be free under the cap while the report is shown: half of the 4 MiB the program
 # keeps back (after a report, it counts as back with three quarters of it).
 IN_HAND_KIB = 2048
@@ -253,7 +253,7 @@ def main():
             fail("the last strip has no event behind it")
 
         make_room()
-        # And again, with OOM_ROUNDS=2 or more: what makes room once should make it every time.
+        # And again: what makes room once must make it every time.
         for _ in range(ROUNDS - 1):
             run_out(first=False)
             make_room()
