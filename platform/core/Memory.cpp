@@ -9,9 +9,12 @@
 
 #include <array>
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <utility>
+
+// The C library's allocator itself, past any replacement of malloc.
+extern "C" void *__libc_malloc(std::size_t Bytes) noexcept; // NOLINT(bugprone-reserved-identifier)
+extern "C" void __libc_free(void *Block) noexcept; // NOLINT(bugprone-reserved-identifier)
 
 namespace MemoryReserve {
 
@@ -64,40 +67,35 @@ bool reserveCanHelp() noexcept
 
 void onFailure()
 {
-    {
-        const std::lock_guard Guard(Lock);
-        if (HeldCount > 0 && reserveCanHelp()) {
-            releaseLocked();
-            return; // the request is tried again
-        }
-    }
-    throw std::bad_alloc();
+    if (!spend())
+        throw std::bad_alloc();
+    // the request is tried again
 }
 
 // Whether malloc can give this thread Bytes now, in blocks small enough to come from the heap:
-// asked for, and given back at once.
+// asked for, and given back at once. The C library's own entry points, so that a refusal here
+// is only an answer, never a reason to spend the reserve (see MallocReserve.cpp).
 bool heapRoom(std::size_t Bytes) noexcept
 {
     std::array<void *, 4> Blocks{};
     bool All = true;
     for (void *&Block : Blocks) {
-        Block = std::malloc(Bytes / Blocks.size());
+        Block = __libc_malloc(Bytes / Blocks.size());
         if (!Block) {
             All = false;
             break;
         }
     }
     for (void *Block : Blocks)
-        std::free(Block);
+        __libc_free(Block);
     return All;
 }
 
-// Whether a piece's worth of memory is free besides the reserve. The toolkit's own libraries
-// (the X connection among them) ask malloc for memory, which calls no new-handler: a new element
-// that would leave them less than that is refused instead, and so reported while the reserve can
-// still make room for the box. What the heap holds free counts: the heap gives back to the
-// system only what is free at its top, so after Clear Events most of the room there is may be
-// inside it, for malloc and not for the reserve's mappings.
+// Whether a piece's worth of memory is free besides the reserve. A new element that would leave
+// the toolkit less than that is refused instead, and so reported with the reserve still in
+// hand, before a request of the toolkit's has to spend it. What the heap holds free counts: the
+// heap gives back to the system only what is free at its top, so after Clear Events most of the
+// room there is may be inside it, for malloc and not for the reserve's mappings.
 bool roomBeside() noexcept
 {
     return addressSpaceFree(PieceSize) || heapRoom(PieceSize);
@@ -124,6 +122,20 @@ bool takeLocked() noexcept
 }
 
 } // namespace
+
+bool spend() noexcept
+{
+    const std::lock_guard Guard(Lock);
+    if (HeldCount == 0 || !reserveCanHelp())
+        return false;
+    releaseLocked();
+    return true;
+}
+
+bool spendFor(std::size_t Bytes) noexcept
+{
+    return Bytes <= Size && spend();
+}
 
 bool take() noexcept
 {

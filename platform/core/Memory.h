@@ -25,8 +25,8 @@ inline bool (*RefuseAllocation)() = nullptr;
 // system at once (memory from the heap would stay with the heap), and it is taken back piece by
 // piece, so whatever comes back is kept. Until the first report it counts as back only whole;
 // from then on, once enough of it is held to report the next failure. Either way a piece's worth
-// of memory must be free beside it (address space, or room the heap already holds), for what the
-// toolkit asks of malloc, which calls no new-handler.
+// of memory must be free beside it (address space, or room the heap already holds), so that a
+// press is refused, and reported, before the toolkit's next requests would need the reserve.
 namespace MemoryReserve {
 
 // The error box, built at start, takes 56 to 64 KiB more address space to show (measured in four
@@ -46,10 +46,16 @@ void release() noexcept;
 // Gives all of it back for a report of running out of memory: from then on, enough of it counts
 // as back, and pieces beyond that make way for room beside it.
 void releaseForReport() noexcept;
+// Gives all of it back to the system for a request for memory that failed, if that helps: true
+// when it did, and the request is worth trying again.
+bool spend() noexcept;
+// The same for a request of a known size: one larger than the reserve is not helped by it.
+bool spendFor(std::size_t Bytes) noexcept;
 // Whether all of it is held now.
 bool held() noexcept;
 // Keeps the reserve and spends it, through the new-handler, on the first failed request it can
-// help.
+// help. The program's own malloc (MallocReserve.cpp) spends it the same way for the libraries
+// that ask malloc directly.
 void install();
 void uninstall() noexcept;
 bool installed() noexcept;
