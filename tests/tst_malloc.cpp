@@ -14,7 +14,6 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 

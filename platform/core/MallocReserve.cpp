@@ -11,16 +11,8 @@
 //
 // Linked into the program alone: the tests bring their own malloc, and the sanitizers theirs.
 
+#include "LibcAllocator.h"
 #include "Memory.h"
-
-#include <cstddef>
-
-// NOLINTBEGIN(bugprone-reserved-identifier)
-extern "C" void *__libc_malloc(std::size_t Bytes) noexcept;
-extern "C" void *__libc_calloc(std::size_t Count, std::size_t Bytes) noexcept;
-extern "C" void *__libc_realloc(void *Block, std::size_t Bytes) noexcept;
-extern "C" void __libc_free(void *Block) noexcept;
-// NOLINTEND(bugprone-reserved-identifier)
 
 extern "C" void *malloc(std::size_t Bytes) noexcept
 {

@@ -4,6 +4,8 @@
 
 #include "Memory.h"
 
+#include "LibcAllocator.h"
+
 #include <malloc.h>
 #include <sys/mman.h>
 
@@ -11,10 +13,6 @@
 #include <atomic>
 #include <mutex>
 #include <utility>
-
-// The C library's allocator itself, past any replacement of malloc.
-extern "C" void *__libc_malloc(std::size_t Bytes) noexcept; // NOLINT(bugprone-reserved-identifier)
-extern "C" void __libc_free(void *Block) noexcept; // NOLINT(bugprone-reserved-identifier)
 
 namespace MemoryReserve {
 
@@ -63,6 +61,17 @@ void releaseLocked() noexcept
 bool reserveCanHelp() noexcept
 {
     return !addressSpaceFree(Size);
+}
+
+// Gives the reserve back to the system for a request that failed, if that helps: true when it
+// did, and the request is worth trying again.
+bool spend() noexcept
+{
+    const std::lock_guard Guard(Lock);
+    if (HeldCount == 0 || !reserveCanHelp())
+        return false;
+    releaseLocked();
+    return true;
 }
 
 void onFailure()
@@ -122,15 +131,6 @@ bool takeLocked() noexcept
 }
 
 } // namespace
-
-bool spend() noexcept
-{
-    const std::lock_guard Guard(Lock);
-    if (HeldCount == 0 || !reserveCanHelp())
-        return false;
-    releaseLocked();
-    return true;
-}
 
 bool spendFor(std::size_t Bytes) noexcept
 {

@@ -46,10 +46,9 @@ void release() noexcept;
 // Gives all of it back for a report of running out of memory: from then on, enough of it counts
 // as back, and pieces beyond that make way for room beside it.
 void releaseForReport() noexcept;
-// Gives all of it back to the system for a request for memory that failed, if that helps: true
-// when it did, and the request is worth trying again.
-bool spend() noexcept;
-// The same for a request of a known size: one larger than the reserve is not helped by it.
+// Gives all of it back to the system for a request of Bytes that failed, if that helps: true
+// when it did, and the request is worth trying again. A request larger than the reserve, or
+// one that would fail with it given back, is not helped by it.
 bool spendFor(std::size_t Bytes) noexcept;
 // Whether all of it is held now.
 bool held() noexcept;
