@@ -2,6 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
+#include "ErrorBoxes.h"
 #include "ReportLog.h"
 
 #include "platform/controls/Button.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -53,6 +55,8 @@ private slots:
     void failingClickIsReported();
     void failingTickIsReportedAndTicksGoOn();
     void defaultReportIsAnErrorBox();
+    void everyReportIsShown_data();
+    void everyReportIsShown();
 
 private:
     TApplication App;
@@ -181,6 +185,46 @@ void tst_Application::defaultReportIsAnErrorBox()
     QCOMPARE(Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QVERIFY(!QApplication::activeModalWidget());
     QTRY_VERIFY(LoopWentOn);
+}
+
+void tst_Application::everyReportIsShown_data()
+{
+    QTest::addColumn<bool>("whileClosing");
+    QTest::addRow("a report while the box shows") << false;
+    // Hidden already, its loop not yet ended: as when a playback tick fails just after OK.
+    QTest::addRow("a report while the box closes") << true;
+}
+
+void tst_Application::everyReportIsShown()
+{
+    QFETCH(bool, whileClosing);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^QDialog::exec")));
+    TThrower Thrower;
+    Thrower.Kind = "EListError";
+    TButton Button(nullptr);
+    Button.OnClick = TNotifyEvent(&Thrower, &TThrower::Fail);
+    // A window of the program's is active, and becomes so again as a box closes.
+    Button.show();
+    QApplication::setActiveWindow(&Button);
+    QVERIFY(QTest::qWaitForWindowActive(&Button));
+    ErrorBoxes Boxes;
+    const auto FailAgain = [&](int Box) {
+        if (Box != 0)
+            return;
+        Thrower.Kind = "Exception";
+        Button.click();
+    };
+    (whileClosing ? Boxes.WhileClosing : Boxes.WhileShown) = FailAgain;
+
+    Button.click();
+    QCOMPARE(Thrower.Calls, 2);
+    QCOMPARE(Boxes.Messages, (QStringList{"EventList Error.", "Broken."}));
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // The box made at start serves the next report as before.
+    Boxes.WhileShown = Boxes.WhileClosing = nullptr;
+    Button.click();
+    QCOMPARE(Boxes.Messages.size(), 3);
 }
 
 QTEST_MAIN(tst_Application)

@@ -249,15 +249,24 @@ void TApplication::ShowException(const Exception &E)
         MemoryReserve::releaseForReport();
     const auto Refill = qScopeGuard([] { MemoryReserve::take(); });
     const QString Text = messageWithFullStop(QString::fromStdString(E.Message()));
-    QWidget *const Over = QApplication::activeWindow();
-    if (FErrorBox && !FErrorBox->isVisible() && Over != FErrorBox) {
+    // A box just closed can still be the active window: the report goes over what that was over.
+    QWidget *Over = QApplication::activeWindow();
+    while (Over && !Over->isVisible())
+        Over = Over->parentWidget();
+    // Whether the box is free is whether its exec() has returned: a box just closed is hidden
+    // already while its loop has not yet ended, and a second exec() on it would be refused.
+    if (FErrorBox && !FErrorBoxInUse) {
+        FErrorBoxInUse = true;
+        const auto Free = qScopeGuard([this] { FErrorBoxInUse = false; });
         if (FErrorBox->parentWidget() != Over)
             FErrorBox->setParent(Over, FErrorBox->windowFlags());
         FErrorBox->setText(Text);
         FErrorBox->exec();
         return;
     }
-    // A report while the box shows another gets a box of its own.
+    // A report while the box shows or closes on another gets a box of its own, at once and over
+    // it: waiting for the first to be dismissed would let the failed handler's caller go on
+    // before this report is seen, and every report shows as the first one does.
     ErrorBox Box(QMessageBox::Critical, Title(), Text, QMessageBox::Ok, Over);
     Box.exec();
 }

@@ -69,6 +69,8 @@ private:
     // The error box, built at start with its button and icon, so that what its first showing
     // would load for good (image plugins, the icon) is loaded before memory can run out.
     QPointer<QMessageBox> FErrorBox;
+    // FErrorBox is running its own loop, shown or just closed.
+    bool FErrorBoxInUse = false;
     TForm *FMainForm = nullptr;
     TExceptionReporter FPreviousReporter = nullptr;
     bool FTerminated = false;
