@@ -259,7 +259,7 @@ void TApplication::ShowException(const Exception &E)
         FErrorBoxInUse = true;
         const auto Free = qScopeGuard([this] { FErrorBoxInUse = false; });
         if (FErrorBox->parentWidget() != Over)
-            FErrorBox->setParent(Over, FErrorBox->windowFlags());
+            placeErrorBoxOver(Over);
         FErrorBox->setText(Text);
         FErrorBox->exec();
         return;
@@ -269,6 +269,18 @@ void TApplication::ShowException(const Exception &E)
     // before this report is seen, and every report shows as the first one does.
     ErrorBox Box(QMessageBox::Critical, Title(), Text, QMessageBox::Ok, Over);
     Box.exec();
+}
+
+void TApplication::placeErrorBoxOver(QWidget *Over)
+{
+    QObject::disconnect(FErrorBoxOwnerGone);
+    FErrorBox->setParent(Over, FErrorBox->windowFlags());
+    // The box outlives the window it was shown over: it was made at start to be at hand for
+    // every report, and a window deletes its children.
+    if (Over)
+        FErrorBoxOwnerGone = QObject::connect(Over, &QObject::destroyed, FErrorBox, [this] {
+            FErrorBox->setParent(nullptr, FErrorBox->windowFlags());
+        });
 }
 
 QString messageWithFullStop(const QString &Message)

@@ -10,6 +10,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/SysUtils.h"
 
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
@@ -62,6 +63,7 @@ public:
 private:
     void adoptMainForm(TForm *Form);
     void creationFailed(TForm *Form) noexcept;
+    void placeErrorBoxOver(QWidget *Over);
 
     int FArgc = 1;
     char *FArgv[2] = {nullptr, nullptr};
@@ -71,6 +73,7 @@ private:
     QPointer<QMessageBox> FErrorBox;
     // FErrorBox is running its own loop, shown or just closed.
     bool FErrorBoxInUse = false;
+    QMetaObject::Connection FErrorBoxOwnerGone;
     TForm *FMainForm = nullptr;
     TExceptionReporter FPreviousReporter = nullptr;
     bool FTerminated = false;
