@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // Long random use of the real window, step by step against a small model of what it should do.
+#include "ErrorBoxes.h"
 #include "WindowFixture.h"
 
 #include "platform/core/Dispatch.h"
@@ -11,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <optional>
@@ -38,6 +38,8 @@ struct Step
     } What;
     int Arg = 0;
     int Arg2 = 0;
+    // With real error boxes: how playback goes on behind a box this step brings up (below).
+    int Behind = 0;
 };
 
 const char Colours[] = {'G', 'Y', 'R'};
@@ -46,11 +48,34 @@ const Qt::Key NavigationKeys[] = {Qt::Key_Up,  Qt::Key_Down,   Qt::Key_Home,
 const Qt::KeyboardModifiers DeleteModifiers[] = {Qt::NoModifier, Qt::ShiftModifier,
                                                  Qt::ControlModifier, Qt::AltModifier};
 const char *const DeleteModifierNames[] = {"", "Shift+", "Ctrl+", "Alt+"};
+static_assert(std::size(DeleteModifiers) == std::size(DeleteModifierNames));
 // How many requests for memory a press makes that can be refused: room in the recorder, the
 // event, the list's entry, its scroll range and its area to paint.
 const int PressRequests = 5;
 // Window heights a resize step picks from: the list's page of rows changes with them.
 const int Heights[] = {120, 234, 400, 60};
+
+int deleteModifier(const Step &S)
+{
+    return S.Arg2 % int(std::size(DeleteModifiers));
+}
+
+int height(const Step &S)
+{
+    return Heights[S.Arg2 % int(std::size(Heights))];
+}
+
+// Behind the first error box a step brings up, playback ticks while the box shows, and may tick
+// once more as it closes: after OK, before the box's loop has ended, as on a busy machine.
+int ticksWhileShown(const Step &S)
+{
+    return S.Behind % 3;
+}
+
+bool tickWhileClosing(const Step &S)
+{
+    return S.Behind / 3 != 0;
+}
 
 int RefuseAt = 0;
 int Requests = 0;
@@ -61,13 +86,13 @@ bool refuseOnce()
     return ++Requests == RefuseAt;
 }
 
-QString describe(const Step &S)
+QString describeAction(const Step &S)
 {
     switch (S.What) {
     case Step::Press:
         return QString("press %1").arg(Colours[S.Arg]);
     case Step::ForeignCall:
-        return QString("call %1 with sender #%2").arg(Colours[S.Arg]).arg(S.Arg2);
+        return QString("call %1 with sender #%2").arg(Colours[S.Arg]).arg(S.Arg2 % 4);
     case Step::ClickRow:
         return QString("click view row %1").arg(S.Arg);
     case Step::DoubleClickRow:
@@ -77,7 +102,7 @@ QString describe(const Step &S)
     case Step::Key:
         return QString("key %1").arg(QKeySequence(NavigationKeys[S.Arg]).toString());
     case Step::DeleteKey:
-        return QString("key %1Delete").arg(DeleteModifierNames[S.Arg2]);
+        return QString("key %1Delete").arg(DeleteModifierNames[deleteModifier(S)]);
     case Step::Clear:
         return "Clear Events";
     case Step::Play:
@@ -89,9 +114,19 @@ QString describe(const Step &S)
             .arg(Colours[S.Arg])
             .arg(S.Arg2 % PressRequests + 1);
     case Step::Resize:
-        return QString("resize to height %1").arg(Heights[S.Arg2]);
+        return QString("resize to height %1").arg(height(S));
     }
     return QString();
+}
+
+QString describe(const Step &S, bool RealBoxes)
+{
+    QString Said = describeAction(S);
+    if (RealBoxes && (ticksWhileShown(S) > 0 || tickWhileClosing(S)))
+        Said += QString(" (behind a box: %1 ticks, %2 as it closes)")
+                    .arg(ticksWhileShown(S))
+                    .arg(tickWhileClosing(S) ? 1 : 0);
+    return Said;
 }
 
 // The window as it should be, written from its behaviour alone.
@@ -221,27 +256,6 @@ public:
     int Ticks = 0;
 };
 
-// Closes every error box soon after it opens, keeping its message: the modal loop runs (and the
-// timer ticks) for a while first, as it does while a person reads the box.
-class TBoxCloser : public QObject
-{
-public:
-    TBoxCloser()
-    {
-        connect(&FTimer, &QTimer::timeout, this, [this] {
-            if (auto *Box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                Messages << Box->text();
-                Box->done(QMessageBox::Ok);
-            }
-        });
-        FTimer.start(15);
-    }
-    QStringList Messages;
-
-private:
-    QTimer FTimer;
-};
-
 } // namespace
 
 class tst_Model : public QObject
@@ -261,9 +275,10 @@ private:
     // differ (with what differs in Why), or -1.
     int run(const QList<Step> &Steps, QString *Why = nullptr);
     static QString difference(const WindowFixture &W, const Model &M, int Reports);
-    // With real error boxes, closed after a while, and the timer ticking every few milliseconds.
+    // With real error boxes, and playback going on behind them.
     bool FRealBoxes = false;
     int TicksBehindBoxes = 0;
+    int BoxesShown = 0;
     TApplication App;
 };
 
@@ -298,22 +313,44 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
 {
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
-    std::optional<TBoxCloser> Boxes;
+    // Each run starts from the same state, the window active, whatever the run before left.
+    QApplication::setActiveWindow(Form);
+    if (!QTest::qWaitForWindowActive(Form))
+        qFatal("the window did not become active");
+    TTimer *Timer = Form->TimerPlayBack;
+    // Ticks come from the steps alone, as the timer would deliver them.
+    Timer->SetInterval(24 * 3600 * 1000);
+    TTickCounter Ticks;
+    Ticks.Handler = Timer->OnTimer;
+    Timer->OnTimer = TNotifyEvent(&Ticks, &TTickCounter::Tick);
+    const auto tick = [Timer] {
+        if (Timer->Enabled())
+            dispatchNotification(Timer, [Timer] { Timer->OnTimer(Timer); });
+    };
+    const Step *Now = nullptr;
+    int FirstBoxOfStep = 0;
+    std::optional<ErrorBoxes> Boxes;
     if (FRealBoxes) {
         Application->OnException = TExceptionEvent();
         Boxes.emplace();
+        // Boxes that the ticks behind a box bring up are closed at once.
+        Boxes->WhileShown = [&](int Box) {
+            for (int T = 0; Box == FirstBoxOfStep && T < ticksWhileShown(*Now); ++T)
+                tick();
+        };
+        Boxes->WhileClosing = [&](int Box) {
+            if (Box == FirstBoxOfStep && tickWhileClosing(*Now))
+                tick();
+        };
     }
-    // Ticks come from the steps alone, except behind an open error box.
-    Form->TimerPlayBack->SetInterval(FRealBoxes ? 2 : 24 * 3600 * 1000);
-    TTickCounter Ticks;
-    Ticks.Handler = Form->TimerPlayBack->OnTimer;
-    Form->TimerPlayBack->OnTimer = TNotifyEvent(&Ticks, &TTickCounter::Tick);
     TListBox *List = Form->ListBoxShowEvents;
     TObject *const Senders[] = {Form->TimerPlayBack, List, nullptr, Form->BtnPlayEvents};
     Model M;
     TicksBehindBoxes = 0;
     for (int I = 0; I < Steps.size(); ++I) {
         const Step &S = Steps[I];
+        Now = &S;
+        FirstBoxOfStep = Boxes ? int(Boxes->Messages.size()) : 0;
         const int TopIndex = List->TopIndex();
         const int PageRows = std::max(1, List->viewport()->height() / List->ItemHeight() - 1);
         const int TicksBefore = Ticks.Ticks;
@@ -351,7 +388,7 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
             break;
         }
         case Step::Resize:
-            Form->resize(Form->width(), Heights[S.Arg2 % 4]);
+            Form->resize(Form->width(), height(S));
             QCoreApplication::processEvents();
             break;
         case Step::Key:
@@ -360,7 +397,7 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
             break;
         case Step::DeleteKey:
             List->setFocus();
-            QTest::keyClick(List, Qt::Key_Delete, DeleteModifiers[S.Arg2 % 4]);
+            QTest::keyClick(List, Qt::Key_Delete, DeleteModifiers[deleteModifier(S)]);
             break;
         case Step::Clear:
             QTest::mouseClick(Form->BtnClearEvents, Qt::LeftButton);
@@ -369,11 +406,9 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
             QTest::mouseClick(Form->BtnPlayEvents, Qt::LeftButton);
             break;
         case Step::Tick:
-            if (!Form->TimerPlayBack->Enabled())
-                break; // the timer ticks only while it is on
-            --TicksBehindBoxes; // this one is the step's own
-            dispatchNotification(Form->TimerPlayBack,
-                                 [&] { Form->TimerPlayBack->OnTimer(Form->TimerPlayBack); });
+            if (Timer->Enabled())
+                --TicksBehindBoxes; // this one is the step's own
+            tick();
             break;
         }
         // The step first, then every tick that came while it ran (behind an error box, after
@@ -391,9 +426,7 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
             return I;
         }
     }
-    if (Boxes)
-        qInfo("%d error boxes shown and closed, %d ticks behind them", int(Boxes->Messages.size()),
-              TicksBehindBoxes);
+    BoxesShown = Boxes ? int(Boxes->Messages.size()) : 0;
     return -1;
 }
 
@@ -421,6 +454,7 @@ void tst_Model::check(int Count, quint32 Seed, bool Faults)
             : S.What == Step::Key                                          ? pick(6)
                                                                            : pick(3);
         S.Arg2 = pick(20);
+        S.Behind = pick(6);
         Steps << S;
     }
 
@@ -432,20 +466,26 @@ void tst_Model::check(int Count, quint32 Seed, bool Faults)
     if (Failed < 0) {
         qInfo("seed %u%s: %d steps in %.1f s, %.0f steps per second", Seed,
               Faults ? ", with faults" : "", Count, Seconds, Count / Seconds);
+        if (FRealBoxes)
+            qInfo("%d error boxes shown and closed, %d ticks behind them", BoxesShown,
+                  TicksBehindBoxes);
         return;
     }
 
-    // Shrink: drop steps one at a time while the run still goes wrong.
+    // Shrink: drop runs of steps while the run still goes wrong, long runs first, down to single
+    // steps, so that a failure thousands of steps in shrinks in seconds.
     QList<Step> Shortest = Steps.mid(0, Failed + 1);
     for (bool Shorter = true; Shorter;) {
         Shorter = false;
-        for (int I = int(Shortest.size()) - 1; I >= 0; --I) {
-            QList<Step> Candidate = Shortest;
-            Candidate.removeAt(I);
-            if (const int At = run(Candidate); At >= 0) {
-                Shortest = Candidate.mid(0, At + 1);
-                Shorter = true;
-                I = std::min(I, int(Shortest.size()));
+        for (int Chunk = int(Shortest.size()) / 2; Chunk >= 1; Chunk /= 2) {
+            for (int I = int(Shortest.size()) - Chunk; I >= 0; I -= Chunk) {
+                QList<Step> Candidate = Shortest;
+                Candidate.remove(I, Chunk);
+                if (const int At = run(Candidate); At >= 0) {
+                    Shortest = Candidate.mid(0, At + 1);
+                    Shorter = true;
+                    I = std::min(I, int(Shortest.size()));
+                }
             }
         }
     }
@@ -453,7 +493,7 @@ void tst_Model::check(int Count, quint32 Seed, bool Faults)
     run(Shortest, &Last);
     QStringList Lines;
     for (const Step &S : std::as_const(Shortest))
-        Lines << describe(S);
+        Lines << describe(S, FRealBoxes);
     QFAIL(qPrintable(QString("seed %1, step %2: %3\nshortest failing sequence (%4 steps): %5\n"
                              "then: %6")
                          .arg(Seed)
@@ -472,6 +512,13 @@ quint32 seed()
         : 20261215u;
 }
 
+int steps()
+{
+    return qEnvironmentVariableIsSet("HUELOOP_MODEL_STEPS")
+        ? qEnvironmentVariableIntValue("HUELOOP_MODEL_STEPS")
+        : 10000;
+}
+
 // Memory refused at random steps, unless HUELOOP_MODEL_FAULTS is 0.
 bool faults()
 {
@@ -483,18 +530,14 @@ bool faults()
 
 void tst_Model::randomUseMatchesTheModel()
 {
-    const int Count = qEnvironmentVariableIsSet("HUELOOP_MODEL_STEPS")
-        ? qEnvironmentVariableIntValue("HUELOOP_MODEL_STEPS")
-        : 10000;
     FRealBoxes = false;
-    check(Count, seed(), faults());
+    check(steps(), seed(), faults());
 }
 
 void tst_Model::randomUseWithRealErrorBoxes()
 {
-    // Each box stays open for a few ticks of playback, so fewer steps than the fast run.
     FRealBoxes = true;
-    check(400, seed() + 1, faults());
+    check(steps(), seed() + 1, faults());
     FRealBoxes = false;
     // The run is only worth its name if playback went on behind some of the boxes.
     QVERIFY(TicksBehindBoxes > 0);
