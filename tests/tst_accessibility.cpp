@@ -6,9 +6,11 @@
 // event with the words for it, and the accessible tree follows the strips.
 #include "ReportLog.h"
 
+#include "platform/controls/ListBoxAccessible.h"
 #include "ui/Hueloopu.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QTest>
 
 #include <algorithm>
@@ -74,9 +76,18 @@ QString describe(QAccessibleEvent *Event)
 // Every event sent, told or not.
 int EventsSent = 0;
 
+// The words a reader that keeps what it read holds, by strip object: as it read them, or as it
+// was told of them since.
+QHash<QAccessible::Id, QString> ReaderKept; // clazy:exclude=non-pod-global-static
+
 void listen(QAccessibleEvent *Event)
 {
     ++EventsSent;
+    if (Event->type() == QAccessible::NameChanged && Event->child() >= 0 && FrmHueloop
+        && Event->object() == FrmHueloop->ListBoxShowEvents)
+        if (QAccessibleInterface *Strip = Event->accessibleInterface();
+            Strip && ReaderKept.contains(QAccessible::uniqueId(Strip)))
+            ReaderKept[QAccessible::uniqueId(Strip)] = Strip->text(QAccessible::Name);
     const QString Line = describe(Event);
     if (!Line.isEmpty())
         Heard << Line;
@@ -99,6 +110,8 @@ private slots:
     void longListReadWholeStaysCheap_data();
     void longListReadWholeStaysCheap();
     void longListReadWholeKeepsLittle();
+    void keptWordsAreKeptTrue_data();
+    void keptWordsAreKeptTrue();
 
 private:
     // Runs the user's steps, separated by spaces: G, Y, R press a colour button; "strip N"
@@ -360,10 +373,10 @@ void tst_Accessibility::longListReadWholeStaysCheap()
     const int RowsInView = List->viewport()->height() / List->ItemHeight() + 1;
     EventsSent = 0;
     perform(action);
-    // A strip in view renamed, and a few for the change itself (inserted or removed, focus,
-    // selection, the panel, what is said), for each step of the action.
+    // A strip kept (in view, or among those read last) renamed, and a few for the change itself
+    // (inserted or removed, focus, selection, the panel, what is said), for each step.
     const int Steps = int(action.count(u' ')) + 1;
-    QVERIFY2(EventsSent <= Steps * (RowsInView + 8),
+    QVERIFY2(EventsSent <= Steps * (TListBoxAccessible::KeptBeyondView + RowsInView + 8),
              qPrintable(QStringLiteral("%1 events").arg(EventsSent)));
     QVERIFY(EventsSent > 0);
 }
@@ -394,6 +407,45 @@ void tst_Accessibility::longListReadWholeKeepsLittle()
     perform("delete");
     QCOMPARE(Reader->child(2)->text(QAccessible::Name), "Green, event 3 of 3000, current");
     QCOMPARE(Reader->child(2999)->text(QAccessible::Name), "Green, event 3000 of 3000");
+}
+
+// A reader that keeps what it read (as Orca does) hears strips far from the view, read before a
+// change, say the true words after it: each is told its new words, or answers nothing at all, so
+// that the reader asks the list again.
+void tst_Accessibility::keptWordsAreKeptTrue_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("stillAnswer");
+
+    QTest::addRow("a press") << "G" << true;
+    QTest::addRow("a delete before them") << "strip 0 delete" << true;
+    QTest::addRow("clear") << "clear" << false;
+}
+
+void tst_Accessibility::keptWordsAreKeptTrue()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, stillAnswer);
+
+    perform(QStringLiteral("G Y R ").repeated(100));
+    QAccessibleInterface *Reader = QAccessible::queryAccessibleInterface(Form->ListBoxShowEvents);
+    ReaderKept.clear();
+    for (int I = 150; I < 153; ++I) {
+        QAccessibleInterface *Strip = Reader->child(I);
+        ReaderKept.insert(QAccessible::uniqueId(Strip), Strip->text(QAccessible::Name));
+    }
+    perform(action);
+
+    int Answering = 0;
+    for (auto It = ReaderKept.cbegin(); It != ReaderKept.cend(); ++It) {
+        QAccessibleInterface *Strip = QAccessible::accessibleInterface(It.key());
+        if (!Strip || !Strip->isValid())
+            continue;
+        ++Answering;
+        QCOMPARE(It.value(), Strip->text(QAccessible::Name));
+    }
+    QCOMPARE(Answering > 0, stillAnswer);
+    ReaderKept.clear();
 }
 
 QTEST_MAIN(tst_Accessibility)

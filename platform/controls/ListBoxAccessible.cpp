@@ -206,22 +206,6 @@ std::pair<int, int> TListBoxAccessible::rowsInView() const
     return {Top, int(std::min<qint64>(Last, childCount() - 1))};
 }
 
-QList<int> TListBoxAccessible::presentedEntries() const
-{
-    if (!FList)
-        return {};
-    const auto [Top, Last] = rowsInView();
-    QList<int> Indices;
-    for (int Index = Top; Index <= Last; ++Index)
-        Indices << Index;
-    for (int Index : {FList->ItemIndex(), FList->CaretIndex()})
-        if (Index >= 0 && Index < childCount() && (Index < Top || Index > Last)
-            && !Indices.contains(Index))
-            Indices << Index;
-    std::sort(Indices.begin(), Indices.end());
-    return Indices;
-}
-
 bool TListBoxAccessible::isPresented(int Index) const
 {
     if (!FList)
@@ -318,11 +302,13 @@ void TListBoxAccessible::namesChanged()
 {
     if (!FList)
         return;
+    // Every entry handed out and still kept, not only those in view: a reader may keep the words
+    // of any of them, and hears them again without asking. What is kept is bounded, so this is.
+    QList<int> Kept = FEntries.keys();
+    std::sort(Kept.begin(), Kept.end());
     QList<int> Renamed;
-    for (int Index : presentedEntries()) {
+    for (int Index : std::as_const(Kept)) {
         const auto Found = FEntries.find(Index);
-        if (Found == FEntries.end())
-            continue;
         QString Name = FList->ItemText(Index);
         if (Name != Found->Told) {
             Found->Told = std::move(Name);

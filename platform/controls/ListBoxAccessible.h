@@ -16,11 +16,12 @@ class TListBox;
 
 // What a screen reader sees of a list box: a list whose children are its entries, each named by
 // the list's OnGetItemText. As in the toolkit's item views, an entry's interface is made only
-// when asked for and its words are worked out each time they are asked for, so a reader that
-// asks again always gets the true words. What is kept, and what is told when words change, is
-// limited to the entries a user can meet (those in view, the selected one, the one with the
+// when asked for and its words are worked out each time they are asked for. A reader may keep
+// the words it was given (Orca does): every entry interface still kept is told when its words
+// change, and one let go of answers nothing, so the reader must ask the list again. What is kept
+// is limited to the entries a user can meet (those in view, the selected one, the one with the
 // focus mark) and a few recently read: a reader that has read a long list costs no more on each
-// change than one that has read nothing.
+// change than one that has read only those.
 class TListBoxAccessible : public QAccessibleWidget
 {
 public:
@@ -53,8 +54,6 @@ private:
 
     // The first and the last entry in view; the last is below the first when none is.
     std::pair<int, int> rowsInView() const;
-    // The entries a user can meet, in order: those in view, the selected one, the focused one.
-    QList<int> presentedEntries() const;
     bool isPresented(int Index) const;
     // Lets go of the least recently read entries no user can meet, down to the bound.
     void keepWithinBound() const;
@@ -63,7 +62,7 @@ private:
     void forgetEntries();
     // Deletes every entry at once: what is left when keeping them up to date failed.
     void dropEntries() noexcept;
-    // Tells of every entry a user can meet whose words are no longer those last told.
+    // Tells of every kept entry whose words are no longer those last told.
     void namesChanged();
     // The list is being destroyed; this interface goes with it a little later.
     void listGone();
