@@ -286,15 +286,18 @@ class Session:
             shutil.rmtree(self.scratch, ignore_errors=True)
             self.scratch = None
 
-    def spawn(self, argv, env=None, log=None, pass_fds=()):
+    def spawn(self, argv, env=None, log=None, pass_fds=(), talk=False):
         """Starts a program in a process group of its own, logged into the scratch folder; it is
-        stopped when the session ends."""
+        stopped when the session ends. With talk, its stdin and stdout are pipes to the caller
+        (unbuffered: read them with read_line), for a program that answers line by line."""
         log = log or os.path.basename(argv[0])
         out = open(os.path.join(self.scratch, log + ".log"), "ab")
         try:
+            pipe = subprocess.PIPE if talk else None
             proc = subprocess.Popen(argv, env=env if env is not None else self.env(),
-                                    stdin=subprocess.DEVNULL, stdout=out, stderr=out,
-                                    pass_fds=pass_fds, start_new_session=True)
+                                    stdin=pipe or subprocess.DEVNULL, stdout=pipe or out,
+                                    stderr=out, pass_fds=pass_fds, start_new_session=True,
+                                    bufsize=0)
         finally:
             out.close()
         proc.log_path = os.path.join(self.scratch, log + ".log")
