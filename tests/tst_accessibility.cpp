@@ -367,7 +367,9 @@ void tst_Accessibility::longListReadWholeStaysCheap()
     QFETCH(QString, before);
     QFETCH(QString, action);
 
-    perform(QStringLiteral("G Y R ").repeated(1000) + before);
+    // Ten times what a reader keeps: enough to tell a bound from a count, with every strip
+    // pressed for real in each row.
+    perform(QStringLiteral("G Y R ").repeated(250) + before);
     readAllStrips();
     TListBox *List = Form->ListBoxShowEvents;
     const int RowsInView = List->viewport()->height() / List->ItemHeight() + 1;
