@@ -53,6 +53,8 @@ YELLOW_COLOUR = (255, 255, 0)
 RED_COLOUR = (255, 0, 0)
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
+# What Weston shows where no window is: a colour of its own, so that its first paint can be seen.
+WESTON_BACKGROUND = (32, 64, 96)
 
 # Between two synthetic inputs: faster than this, a window manager loses presses.
 HUMAN_PACE = 0.03
@@ -445,13 +447,25 @@ class Session:
     def _start_weston(self):
         """Weston with its X11 backend: a window on this session's X server, scaled by
         wayland_scale, with no animation to wait for, no panel, and no XWayland. --debug lets
-        weston-debug read where it placed each window."""
+        weston-debug read where it placed each window.
+
+        The pointer enters Weston's window only once Weston has painted it. Weston 10 turns a
+        position in its window into one on its output with a transform it first works out when
+        it paints; a pointer that enters before that (one already in the window when it is
+        mapped) gives it a position that is not a number. Weston then puts its pointer in the
+        corner of its output, and, moving it by the X pointer's motions from there, keeps it
+        hundreds of pixels from the X pointer for the session: every click lands on its
+        background."""
         config = os.path.join(self.scratch, "weston.ini")
         with open(config, "w") as f:
             f.write("[core]\nidle-time=0\n"
                     "[shell]\npanel-position=none\nanimation=none\nclose-animation=none\n"
                     "startup-animation=none\nfocus-animation=none\n"
+                    "background-color=0xff%02x%02x%02x\n" % WESTON_BACKGROUND +
                     "[input-method]\npath=\n")
+        screen = self.x.screen()
+        # Weston's window goes to the top-left corner; this one is outside it.
+        self.xdotool("mousemove", screen.width_in_pixels - 1, screen.height_in_pixels - 1)
         socket = "hueloop-wayland"
         weston = self.spawn(["weston", "--backend=x11-backend.so", "--use-pixman",
                              "--config=" + config, "--socket=" + socket, "--width=800",
@@ -473,6 +487,22 @@ class Session:
             return None
 
         self._weston_wid = wait_until(shown, "Weston's window")
+        window = self.x.create_resource_object("window", self._weston_wid)
+        size = window.get_geometry()
+        pointer = window.query_pointer()
+        if 0 <= pointer.win_x < size.width and 0 <= pointer.win_y < size.height:
+            raise RuntimeError(f"Weston's window ({size.width}x{size.height}) leaves no room "
+                               f"for the pointer outside it on a screen of {self.screen}")
+        middle = (size.width // 2, size.height // 2)
+
+        def painted():
+            # An X window has no pixels to read until it is mapped.
+            return (window.get_attributes().map_state == X.IsViewable
+                    and self.image(*middle, 1, 1, wid=self._weston_wid)[0][0]
+                    == WESTON_BACKGROUND)
+
+        wait_until(painted, "Weston to paint its window")
+        self.xdotool("mousemove", "--window", self._weston_wid, *middle)
         self.wayland_display = socket
 
     def program_env(self, **extra):
@@ -672,10 +702,10 @@ class Session:
         """Device pixels per logical pixel of the program, as it was started."""
         return self._scale
 
-    def image(self, x, y, w, h):
-        """Rows of (r, g, b) of self.wid's device pixels from (x, y), as the X server holds
-        them."""
-        window = self.x.create_resource_object("window", self.wid)
+    def image(self, x, y, w, h, wid=None):
+        """Rows of (r, g, b) of self.wid's (or wid's) device pixels from (x, y), as the X server
+        holds them."""
+        window = self.x.create_resource_object("window", wid or self.wid)
         raw = window.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF).data
         stride = len(raw) // h
         rows = []
