@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "platform/core/Memory.h"
+#include "platform/memory/Memory.h"
 #include "platform/core/Method.h"
 #include "platform/core/Object.h"
 

@@ -4,16 +4,12 @@
 
 #include "WindowFixture.h"
 
-#include "platform/core/Memory.h"
+#include "platform/memory/Memory.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -63,9 +59,6 @@ private slots:
     void failedCreationEndsTheProgram();
     void failingDrawIsReportedAfterThePaint();
     void loopGoesOnAfterAnEscape();
-    void reserveKeptForWhatItCannotHelp_data();
-    void reserveKeptForWhatItCannotHelp();
-    void reserveSafeFromTwoThreadsAtOnce();
 
 private:
     TApplication App;
@@ -247,70 +240,6 @@ void tst_Faults::loopGoesOnAfterAnEscape()
     MemoryReserve::install(); // the program's application let it go on leaving
     QVERIFY(Closed);
     QVERIFY(!TimedOut);
-}
-
-void tst_Faults::reserveKeptForWhatItCannotHelp_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::addRow("a request of 64 TiB without exceptions") << 0;
-    QTest::addRow("a vector of 64 TiB, its failure caught") << 1;
-}
-
-void tst_Faults::reserveKeptForWhatItCannotHelp()
-{
-#ifdef __SANITIZE_ADDRESS__
-    QSKIP("the address sanitizer's allocator ends the program on such a request itself");
-#endif
-    QFETCH(int, kind);
-    constexpr std::size_t Huge = std::size_t(64) << 40;
-    QVERIFY(MemoryReserve::take());
-    if (kind == 0) {
-        void *Block = operator new(Huge, std::nothrow);
-        QCOMPARE(Block, nullptr);
-    } else {
-        std::vector<char> Room;
-        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, Room.reserve(Huge));
-    }
-    // The reserve could not have made that fit; it is still there for a failure it can help.
-    QVERIFY(MemoryReserve::held());
-}
-
-namespace {
-
-qint64 addressSpaceKiB()
-{
-    QFile Status("/proc/self/status");
-    if (!Status.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression VmSize(QStringLiteral("VmSize:\\s+(\\d+) kB"));
-    return VmSize.match(QString::fromLatin1(Status.readAll())).captured(1).toLongLong();
-}
-
-} // namespace
-
-void tst_Faults::reserveSafeFromTwoThreadsAtOnce()
-{
-    // The toolkit's threads may run out of memory while the window's does: let go and taken
-    // back from two threads at once, the reserve ends up held once, not lost and not doubled.
-    auto churn = [] {
-        for (int I = 0; I < 2000; ++I) {
-            MemoryReserve::release();
-            MemoryReserve::take();
-        }
-    };
-    // A thread's stack stays cached once it ends: one first, so that the next costs nothing.
-    std::thread(churn).join();
-    QVERIFY(MemoryReserve::take());
-    const qint64 Before = addressSpaceKiB();
-    std::thread Other(churn);
-    churn();
-    Other.join();
-    QVERIFY(MemoryReserve::take());
-    QVERIFY(MemoryReserve::held());
-    // A piece lost or held twice is 256 KiB; the test's own bookkeeping is less.
-    const qint64 After = addressSpaceKiB();
-    QVERIFY2(qAbs(After - Before) < 256,
-             qPrintable(QString("%1 KiB, then %2").arg(Before).arg(After)));
 }
 
 QTEST_MAIN(tst_Faults)

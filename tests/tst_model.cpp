@@ -7,7 +7,7 @@
 #include "WindowFixture.h"
 
 #include "platform/core/Dispatch.h"
-#include "platform/core/Memory.h"
+#include "platform/memory/Memory.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>

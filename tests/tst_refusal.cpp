@@ -15,7 +15,7 @@
 
 #include "WindowFixture.h"
 
-#include "platform/core/Memory.h"
+#include "platform/memory/Memory.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -6,7 +6,7 @@
 
 #include "platform/controls/Accessibility.h"
 #include "platform/controls/Form.h"
-#include "platform/core/Memory.h"
+#include "platform/memory/Memory.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -243,8 +243,8 @@ void TApplication::HandleException(TObject *Sender, const Exception &E)
 
 void TApplication::ShowException(const Exception &E)
 {
-    // The box is made from the memory kept back for it, which is kept back again once the box
-    // is gone.
+    // The box is shown with all the memory kept back given back for it; once it is gone, what
+    // is missing of the reserve is taken back, as far as memory allows.
     if (isKind<EOutOfMemory>(&E))
         MemoryReserve::releaseForReport();
     const auto Refill = qScopeGuard([] { MemoryReserve::take(); });

@@ -5,7 +5,7 @@
 #include "ListBox.h"
 
 #include "platform/core/Dispatch.h"
-#include "platform/core/Memory.h"
+#include "platform/memory/Memory.h"
 
 #include <QAccessible>
 #include <QToolTip>

@@ -4,7 +4,7 @@
 
 #include "ListBoxStrings.h"
 
-#include "platform/core/Memory.h"
+#include "platform/memory/Memory.h"
 #include "platform/core/SysUtils.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "Object.h"
 
-#include "Memory.h"
+#include "platform/memory/Memory.h"
 
 void *TObject::operator new(std::size_t Size)
 {

@@ -4,13 +4,15 @@
 #
 # SPDX-License-Identifier: MIT
 
-"""Runs the real hueloop under a real X server with its address space capped a little above
-what it uses once started, presses colours with real input until memory is refused, and checks
-what a person would see: the report, a window that still answers, strips that still replay
-their own colours, Clear Events making room again (all of it OOM_ROUNDS times, twice by
-default), and a clean close.
+"""Runs the real hueloop under a real X server with one of its memory caps (the address space,
+or the data size) set a little above what it uses once started, presses colours with real input
+until memory is refused, and checks what a person would see: the report, a window that still
+answers, strips that still replay their own colours, Clear Events making room again (all of it
+OOM_ROUNDS times, three by default), and a clean close.
 
-Usage: out_of_memory.py PATH/TO/hueloop [MARGIN_KIB]
+Usage: out_of_memory.py --as|--data PATH/TO/hueloop [MARGIN_KIB]
+Exits with 77 (skipped) for a build whose allocator is a sanitizer's: it ends the program on
+running out by design, and its shadow memory is address space by the terabyte.
 """
 
 import os
@@ -23,13 +25,19 @@ from Xlib import X, protocol
 
 from harness import ACCESSIBLE, CLEAR_EVENTS, GREEN, PANEL_PAINT, RED, YELLOW, Session
 
-HUELOOP = sys.argv[1] if len(sys.argv) > 1 else "build/hueloop"
-MARGIN_KIB = int(sys.argv[2]) if len(sys.argv) > 2 else 128
-DEADLINE = time.monotonic() + float(os.environ.get("OOM_SECONDS", "120"))
-ROUNDS = int(os.environ.get("OOM_ROUNDS", "2"))
-# What must still be free under the cap while the report is shown: half of the 4 MiB the program
-# keeps back (after a report, it counts as back with three quarters of it).
-IN_HAND_KIB = 2048
+if len(sys.argv) < 3 or sys.argv[1] not in ("--as", "--data"):
+    raise SystemExit(__doc__)
+# The cap, and the line of /proc/PID/status that shows what it counts.
+CAP, COUNTED = {"--as": ("--as", "VmSize"), "--data": ("--data", "VmData")}[sys.argv[1]]
+HUELOOP = sys.argv[2]
+MARGIN_KIB = int(sys.argv[3]) if len(sys.argv) > 3 else 128
+DEADLINE = time.monotonic() + float(os.environ.get("OOM_SECONDS", "150"))
+ROUNDS = int(os.environ.get("OOM_ROUNDS", "3"))
+# What must still be free under the cap while the report is shown: a quarter of the 4 MiB the
+# program keeps back, some fifteen times what the box takes. The first report comes with nearly
+# all of it in hand; later ones with less, since three quarters then count as back and a press
+# can grow the program's lists by a megabyte at once.
+IN_HAND_KIB = 1024
 
 COLOURS = {"G": (0, 255, 0), "Y": (255, 255, 0), "R": (255, 0, 0)}
 # Places in the window's client area, from its accessibility tree (see main).
@@ -98,9 +106,15 @@ def close_window(dpy, window):
     dpy.flush()
 
 
-def address_space_kib(pid):
+def counted_kib(pid):
     with open(f"/proc/{pid}/status") as status:
-        return int(re.search(r"VmSize:\s+(\d+) kB", status.read()).group(1))
+        return int(re.search(COUNTED + r":\s+(\d+) kB", status.read()).group(1))
+
+
+def sanitized(program):
+    with open(program, "rb") as binary:
+        image = binary.read()
+    return any(init in image for init in (b"__asan_init", b"__tsan_init", b"__msan_init"))
 
 
 def place(name):
@@ -118,6 +132,9 @@ def click(window, at):
 
 def main():
     global ENV, PLACES
+    if sanitized(HUELOOP):
+        print("out_of_memory: skipped, a sanitizer's allocator stands in for the program's")
+        sys.exit(77)
     with Session(HUELOOP, screen="800x600x24") as session:
         # The places are asked of the accessibility tree before the cap, and Qt's accessibility
         # bridge stays on for the whole run, as under a screen reader. With it, the program uses
@@ -150,11 +167,11 @@ def main():
         xdotool("mousemove", "--window", main_window.id, *BUTTONS["G"])
         xdotool("click", "--repeat", 300, "--delay", 1, "1")
         time.sleep(0.5)
-        used = address_space_kib(program.pid)
+        used = counted_kib(program.pid)
         limit = (used + MARGIN_KIB) * 1024
-        subprocess.run(["prlimit", f"--pid={program.pid}", f"--as={limit}:{limit}"],
+        subprocess.run(["prlimit", f"--pid={program.pid}", f"{CAP}={limit}:{limit}"],
                        check=True, timeout=10)
-        print(f"address space {used} KiB once started; capped at {used + MARGIN_KIB} KiB")
+        print(f"{COUNTED} {used} KiB once started; capped ({CAP}) at {used + MARGIN_KIB} KiB")
         if os.environ.get("OOM_GDB"):
             # To find out where a crash comes from: a backtrace of every thread into a file.
             subprocess.Popen(["gdb", "-p", str(program.pid), "-batch", "-ex",
@@ -178,14 +195,14 @@ def main():
                          f"{presses} presses; it said:\n{session.log(program)[-3000:]}")
                 time.sleep(0.05)
                 if os.environ.get("OOM_DEBUG"):
-                    print(presses, address_space_kib(program.pid), flush=True)
+                    print(presses, counted_kib(program.pid), flush=True)
                 box = find_window(dpy, "hueloop")
             print(f"memory refused after about {presses} presses")
             # The report comes while memory is still in hand for it and for what the user does
             # next; a program that reports only once nothing is left (if it lives to report at
             # all) shows the box only by luck. Input is held while the box is up, so this is
             # what the report left.
-            with_box = address_space_kib(program.pid)
+            with_box = counted_kib(program.pid)
             in_hand = used + MARGIN_KIB - with_box
             if in_hand < IN_HAND_KIB:
                 fail(f"the report came with {in_hand} KiB left under the cap; "
@@ -222,7 +239,7 @@ def main():
             xdotool("mousemove", "--window", main_window.id, *PARK)
             time.sleep(0.3)
             if os.environ.get("OOM_DEBUG"):
-                after = address_space_kib(program.pid)
+                after = counted_kib(program.pid)
                 print(f"after Clear Events and three presses: {after} KiB")
             if find_window(dpy, "hueloop"):
                 fail("presses after Clear Events were refused")
