@@ -18,19 +18,23 @@ namespace MemoryReserve {
 
 namespace {
 
+// A fresh mapping is a whole piece; room taken from the heap comes in smaller blocks, since what
+// is freed there lies between what is still in use.
 constexpr std::size_t PieceSize = Size / Pieces;
+constexpr std::size_t HeapBlockSize = PieceSize / 4;
 
-struct Piece
+struct Part
 {
     void *At = nullptr;
-    bool InHeap = false; // a block of the heap's free room, not a mapping of its own
+    std::size_t Bytes = 0;
+    bool InHeap = false;
 };
 
-// A refused request may come from any thread (the toolkit runs some of its own), so the pieces
+// A refused request may come from any thread (the toolkit runs some of its own), so the parts
 // change only under the lock.
 std::mutex Lock;
-std::array<Piece, Pieces> Held{};
-int HeldCount = 0;
+std::array<Part, Size / HeapBlockSize> Held{};
+std::size_t HeldBytes = 0;
 bool Installed = false;
 bool Reported = false; // once since it was installed
 
@@ -44,65 +48,75 @@ void trimHeap() noexcept
 {
 #if defined(__GLIBC__)
     // Gives the system what is free at the heap's top, and drops the pages of what is free
-    // inside it, so that a piece taken from there is not resident either.
+    // inside it, so that a block taken from there is not resident either.
     malloc_trim(0);
 #endif
 }
 
-void *heapPiece() noexcept
+void *heapBlock() noexcept
 {
 #if defined(__GLIBC__)
-    return __libc_malloc(PieceSize);
+    return __libc_malloc(HeapBlockSize);
 #else
     return nullptr;
 #endif
 }
 
-void giveBack(Piece &P) noexcept
+void giveBack(Part &P) noexcept
 {
 #if defined(__GLIBC__)
     if (P.InHeap)
         __libc_free(P.At);
     else
 #endif
-        munmap(P.At, PieceSize);
+        munmap(P.At, P.Bytes);
+    HeldBytes -= P.Bytes;
     P = {};
-    --HeldCount;
 }
 
 void judgeLocked() noexcept
 {
-    const int Enough = Reported ? PiecesEnough : Pieces;
-    Short.store(Installed && HeldCount < Enough, std::memory_order_relaxed);
+    const std::size_t Enough = Reported ? PiecesEnough * PieceSize : Size;
+    Short.store(Installed && HeldBytes < Enough, std::memory_order_relaxed);
 }
 
 void releaseLocked() noexcept
 {
-    for (Piece &P : Held)
+    for (Part &P : Held)
         if (P.At)
             giveBack(P);
     judgeLocked();
 }
 
+// Fills the first free slot with Bytes got from Ask; false when Ask got nothing.
+template <class Request>
+bool holdOne(std::size_t Bytes, bool InHeap, Request Ask) noexcept
+{
+    for (Part &P : Held)
+        if (!P.At) {
+            P.At = Ask();
+            if (!P.At)
+                return false;
+            P.Bytes = Bytes;
+            P.InHeap = InHeap;
+            HeldBytes += Bytes;
+            return true;
+        }
+    return false;
+}
+
 void takeLocked() noexcept
 {
     bool Trimmed = false;
-    for (Piece &P : Held) {
-        if (P.At)
+    while (HeldBytes + PieceSize <= Size) {
+        if (holdOne(PieceSize, false, mapPiece))
             continue;
-        P.At = mapPiece();
-        if (!P.At && !Trimmed) {
-            Trimmed = true;
-            trimHeap();
-            P.At = mapPiece();
-        }
-        if (!P.At) {
-            P.At = heapPiece();
-            P.InHeap = P.At != nullptr;
-        }
-        if (!P.At)
+        if (Trimmed)
             break;
-        ++HeldCount;
+        Trimmed = true;
+        trimHeap();
+    }
+    while (HeldBytes + HeapBlockSize <= Size && holdOne(HeapBlockSize, true, heapBlock)) {
     }
     judgeLocked();
 }
@@ -139,7 +153,7 @@ bool spendFor(std::size_t Bytes) noexcept
     if (Bytes > Size)
         return false;
     const std::lock_guard Guard(Lock);
-    if (HeldCount == 0)
+    if (HeldBytes == 0)
         return false;
     releaseLocked();
     return true;
@@ -155,7 +169,7 @@ void releaseForReport() noexcept
 bool held() noexcept
 {
     const std::lock_guard Guard(Lock);
-    return HeldCount == Pieces;
+    return HeldBytes == Size;
 }
 
 } // namespace MemoryReserve
