@@ -6,10 +6,14 @@
 
 #include "platform/core/Dispatch.h"
 
+#include <QBackingStore>
+#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
+#include <utility>
 
 void TWinControl::SetBounds(int Left, int Top, int Width, int Height)
 {
@@ -53,6 +57,47 @@ void TWinControl::reportLater(std::exception_ptr Failure) noexcept
         catchExceptions(
             [&] { std::rethrow_exception(Failure); },
             [](const Exception &E) { std::fprintf(stderr, "%s\n", E.Message().c_str()); });
+    }
+}
+
+TWinControl &TWinControl::windowState() const noexcept
+{
+    auto *Window = dynamic_cast<TWinControl *>(FWidget->window());
+    return Window ? *Window : const_cast<TWinControl &>(*this);
+}
+
+bool TWinControl::paintCanBegin(const QPainter &Painter) noexcept
+{
+    TWinControl &Window = windowState();
+    if (Painter.isActive()) {
+        Window.FImageLost = Window.FImageLossReported = false;
+        return true;
+    }
+    Window.FImageLost = true;
+    const bool First = !std::exchange(Window.FImageLossReported, true);
+    if (FRepainting > 0) {
+        if (!FPaintFailure)
+            FPaintFailure = std::make_exception_ptr(std::bad_alloc());
+    } else if (First) {
+        reportLater(std::make_exception_ptr(EOutOfMemory()));
+    }
+    return false;
+}
+
+void TWinControl::askForImageAgain() noexcept
+{
+    if (!FImageLost || !FWidget->isWindow())
+        return;
+    FImageLost = false;
+    try {
+        // The toolkit asks for a window's image again only when the window's size is not the
+        // one it last gave the image, and then paints all of the window into the new image.
+        // An empty size costs nothing where there is no image (the one it has is empty), and
+        // the update that follows puts the window's own size back.
+        if (QBackingStore *Store = FWidget->backingStore())
+            Store->resize(QSize(0, 0));
+    } catch (...) {
+        // Still no memory; the paint that follows finds it so.
     }
 }
 

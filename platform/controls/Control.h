@@ -13,6 +13,7 @@
 #include <new>
 #include <utility>
 
+class QPainter;
 class QWidget;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
@@ -76,12 +77,21 @@ protected:
     {
         bool Handled = false;
         const QEvent::Type Type = Event->type();
-        if (Type == QEvent::Paint || Type == QEvent::UpdateRequest || Type == QEvent::UpdateLater)
+        if (Type == QEvent::Paint || Type == QEvent::UpdateRequest || Type == QEvent::UpdateLater) {
+            if (Type == QEvent::UpdateRequest)
+                askForImageAgain();
             paintGuarded([&] { Handled = H(Event); });
-        else
+        } else {
             Handled = !guardBoundary(this, [&] { Handled = H(Event); }) || Handled;
+        }
         return Handled;
     }
+    // Whether Painter, just made on this control, can paint. It cannot when the toolkit has no
+    // image of the window to paint into: it could not get the memory for one (on a resize, say),
+    // and it does not ask again until the window's size changes. A paint the program asked for
+    // then fails with out of memory, as any of its paints can; one the toolkit started is
+    // reported as out of memory, once for the window until a paint there begins again.
+    bool paintCanBegin(const QPainter &Painter) noexcept;
     // Runs Repaint, which has the toolkit paint the control at once, and throws what that paint
     // failed with.
     template <class Repaint>
@@ -100,9 +110,19 @@ protected:
     }
 
 private:
+    // Where a window's painting state is kept: in the window, when it is a control.
+    TWinControl &windowState() const noexcept;
+    // Before a window's update: has the toolkit ask for the window's image again, and paint all
+    // of the window, if a paint there could not begin: memory may have come back since.
+    void askForImageAgain() noexcept;
+
     QWidget *FWidget;
     TAlign FAlign = alNone;
     int FRepainting = 0; // repaints asked for by the program, under way
     std::exception_ptr FPaintFailure; // what a paint they asked for failed with
     bool FReportWaiting = false;
+    // For a window: a paint in it could not begin, and it has not yet asked for its image again.
+    bool FImageLost = false;
+    // For a window: a paint in it could not begin and was reported, and none has begun since.
+    bool FImageLossReported = false;
 };

@@ -77,8 +77,11 @@ void TListBox::paintEvent(QPaintEvent *Event)
 
 void TListBox::paintEntries(QPaintEvent *Event)
 {
-    FPending -= Event->region();
     QPainter Painter(viewport());
+    // What could not be painted stays pending.
+    if (!paintCanBegin(Painter))
+        return;
+    FPending -= Event->region();
     TCanvas Surface(&Painter);
     const QRect Area = Event->rect();
     // Where there is no entry, the list's own colour shows.

@@ -50,6 +50,8 @@ void TPanel::paintEvent(QPaintEvent *)
 void TPanel::paintFace()
 {
     QPainter Painter(this);
+    if (!paintCanBegin(Painter))
+        return;
     TCanvas Surface(&Painter);
     const TRect Whole{0, 0, width(), height()};
     Surface.Brush.Color = FColor;

@@ -189,6 +189,17 @@ def accessible_places(pid, title, strips=2):
     return None
 
 
+def skip_if_sanitized(program, what):
+    """Ends the test as skipped (77) for a build whose allocator is a sanitizer's: it ends the
+    program on running out of memory by design, and its shadow memory is address space by the
+    terabyte, so no cap on memory can be tried on it."""
+    with open(program, "rb") as binary:
+        image = binary.read()
+    if any(init in image for init in (b"__asan_init", b"__tsan_init", b"__msan_init")):
+        print(f"{what}: skipped, a sanitizer's allocator stands in for the program's")
+        sys.exit(77)
+
+
 def default_binary(argv=None):
     """The hueloop to test: the first argument that is not an option, else $HUELOOP, else the
     release build's."""

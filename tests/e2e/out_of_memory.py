@@ -23,7 +23,8 @@ import time
 
 from Xlib import X, protocol
 
-from harness import ACCESSIBLE, CLEAR_EVENTS, GREEN, PANEL_PAINT, RED, YELLOW, Session
+from harness import (ACCESSIBLE, CLEAR_EVENTS, GREEN, PANEL_PAINT, RED, YELLOW, Session,
+                     skip_if_sanitized)
 
 if len(sys.argv) < 3 or sys.argv[1] not in ("--as", "--data"):
     raise SystemExit(__doc__)
@@ -111,11 +112,6 @@ def counted_kib(pid):
         return int(re.search(COUNTED + r":\s+(\d+) kB", status.read()).group(1))
 
 
-def sanitized(program):
-    with open(program, "rb") as binary:
-        image = binary.read()
-    return any(init in image for init in (b"__asan_init", b"__tsan_init", b"__msan_init"))
-
 
 def place(name):
     return PLACES.centre(name)
@@ -132,9 +128,7 @@ def click(window, at):
 
 def main():
     global ENV, PLACES
-    if sanitized(HUELOOP):
-        print("out_of_memory: skipped, a sanitizer's allocator stands in for the program's")
-        sys.exit(77)
+    skip_if_sanitized(HUELOOP, "out_of_memory")
     with Session(HUELOOP, screen="800x600x24") as session:
         # The places are asked of the accessibility tree before the cap, and Qt's accessibility
         # bridge stays on for the whole run, as under a screen reader. With it, the program uses
