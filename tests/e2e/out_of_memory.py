@@ -34,11 +34,11 @@ HUELOOP = sys.argv[2]
 MARGIN_KIB = int(sys.argv[3]) if len(sys.argv) > 3 else 128
 DEADLINE = time.monotonic() + float(os.environ.get("OOM_SECONDS", "150"))
 ROUNDS = int(os.environ.get("OOM_ROUNDS", "3"))
-# What must still be free under the cap while the report is shown: a quarter of the 4 MiB the
-# program keeps back, some fifteen times what the box takes. The first report comes with nearly
-# all of it in hand; later ones with less, since three quarters then count as back and a press
-# can grow the program's lists by a megabyte at once.
-IN_HAND_KIB = 1024
+# What must still be free under the cap while the first report is shown: half of the 4 MiB the
+# program keeps back, which then is all fresh mappings. Later reports come with part of it taken
+# back from the heap's own free room, which no figure of the cap shows, so only the first is
+# measured.
+IN_HAND_KIB = 2048
 
 COLOURS = {"G": (0, 255, 0), "Y": (255, 255, 0), "R": (255, 0, 0)}
 # Places in the window's client area, from its accessibility tree (see main).
@@ -198,7 +198,7 @@ def main():
             # what the report left.
             with_box = counted_kib(program.pid)
             in_hand = used + MARGIN_KIB - with_box
-            if in_hand < IN_HAND_KIB:
+            if first and in_hand < IN_HAND_KIB:
                 fail(f"the report came with {in_hand} KiB left under the cap; "
                      f"at least {IN_HAND_KIB} KiB should be kept for it")
             if first and os.environ.get("OOM_DEBUG"):
