@@ -36,7 +36,8 @@ std::mutex Lock;
 std::array<Part, Size / HeapBlockSize> Held{};
 std::size_t HeldBytes = 0;
 bool Installed = false;
-bool Reported = false; // once since it was installed
+// What must be held for memory to count as plenty again: what was held when it last did.
+std::size_t Enough = Size;
 
 void *mapPiece() noexcept
 {
@@ -76,7 +77,6 @@ void giveBack(Part &P) noexcept
 
 void judgeLocked() noexcept
 {
-    const std::size_t Enough = Reported ? PiecesEnough * PieceSize : Size;
     Short.store(Installed && HeldBytes < Enough, std::memory_order_relaxed);
 }
 
@@ -118,6 +118,8 @@ void takeLocked() noexcept
     }
     while (HeldBytes + HeapBlockSize <= Size && holdOne(HeapBlockSize, true, heapBlock)) {
     }
+    if (HeldBytes >= Enough)
+        Enough = HeldBytes;
     judgeLocked();
 }
 
@@ -127,6 +129,7 @@ void install() noexcept
 {
     const std::lock_guard Guard(Lock);
     Installed = true;
+    Enough = Size;
     takeLocked();
 }
 
@@ -134,7 +137,6 @@ void uninstall() noexcept
 {
     const std::lock_guard Guard(Lock);
     Installed = false;
-    Reported = false;
     releaseLocked();
 }
 
@@ -162,7 +164,7 @@ bool spendFor(std::size_t Bytes) noexcept
 void releaseForReport() noexcept
 {
     const std::lock_guard Guard(Lock);
-    Reported = true;
+    Enough = EnoughAfterReport;
     releaseLocked();
 }
 

@@ -24,10 +24,11 @@
 //   giving it up could not have made that fit.
 // - While memory is short, every new element of the program's collections first takes back
 //   what is missing of the reserve; until it is back it is refused, the action fails whole and
-//   "Out of memory." is reported, over a box shown with all that was held given back. Until the
-//   first report the reserve is back only whole, so that the report comes with nearly all of it
-//   in hand; from then on three quarters are enough, because the box and the toolkit keep a
-//   little of what they took for good, and the reserve could otherwise never come back.
+//   "Out of memory." is reported, over a box shown with all that was held given back. Back
+//   means as much as was held when memory was last judged plenty (all of it, at start), so that
+//   a report follows the first press after any spending that nothing freed made good, with
+//   nearly all of the reserve in hand. After a report three quarters are enough, because the box
+//   and the toolkit keep a little of what they took for good.
 // - How room comes back: what the program frees, Clear Events above all, goes back to the heap,
 //   which gives the system only what is free at its top. So a piece is taken back as a fresh
 //   mapping where the caps leave room, after the heap is trimmed, and otherwise as a block of
@@ -38,7 +39,7 @@ namespace MemoryReserve {
 
 inline constexpr std::size_t Size = std::size_t(4) << 20;
 inline constexpr int Pieces = 16;
-inline constexpr int PiecesEnough = 12;
+inline constexpr std::size_t EnoughAfterReport = Size / 4 * 3;
 
 // Whether this build has the program's own malloc (Malloc.cpp), through which the toolkit's and
 // the libraries' refused requests spend the reserve: the GNU C library's, and no sanitizer's
