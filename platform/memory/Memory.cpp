@@ -11,6 +11,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -36,8 +37,8 @@ std::mutex Lock;
 std::array<Part, Size / HeapBlockSize> Held{};
 std::size_t HeldBytes = 0;
 bool Installed = false;
-// What must be held for memory to count as plenty again: what was held when it last did.
-std::size_t Enough = Size;
+// The most held since start or since the last report.
+std::size_t MostHeld = 0;
 
 void *mapPiece() noexcept
 {
@@ -77,6 +78,9 @@ void giveBack(Part &P) noexcept
 
 void judgeLocked() noexcept
 {
+    MostHeld = std::max(MostHeld, HeldBytes);
+    // A piece less than the most, for what the toolkit keeps for good of what it took.
+    const std::size_t Enough = std::max(EnoughAfterReport, MostHeld - std::min(MostHeld, PieceSize));
     Short.store(Installed && HeldBytes < Enough, std::memory_order_relaxed);
 }
 
@@ -118,8 +122,6 @@ void takeLocked() noexcept
     }
     while (HeldBytes + HeapBlockSize <= Size && holdOne(HeapBlockSize, true, heapBlock)) {
     }
-    if (HeldBytes >= Enough)
-        Enough = HeldBytes;
     judgeLocked();
 }
 
@@ -129,7 +131,7 @@ void install() noexcept
 {
     const std::lock_guard Guard(Lock);
     Installed = true;
-    Enough = Size;
+    MostHeld = 0;
     takeLocked();
 }
 
@@ -164,7 +166,7 @@ bool spendFor(std::size_t Bytes) noexcept
 void releaseForReport() noexcept
 {
     const std::lock_guard Guard(Lock);
-    Enough = EnoughAfterReport;
+    MostHeld = 0;
     releaseLocked();
 }
 

@@ -25,10 +25,10 @@
 // - While memory is short, every new element of the program's collections first takes back
 //   what is missing of the reserve; until it is back it is refused, the action fails whole and
 //   "Out of memory." is reported, over a box shown with all that was held given back. Back
-//   means as much as was held when memory was last judged plenty (all of it, at start), so that
-//   a report follows the first press after any spending that nothing freed made good, with
-//   nearly all of the reserve in hand. After a report three quarters are enough, because the box
-//   and the toolkit keep a little of what they took for good.
+//   means no more than a piece short of the most held since start or since the last report,
+//   and never less than three quarters: a spending that nothing freed made good is reported
+//   within a piece's worth of presses, with nearly all of the reserve in hand, while the little
+//   that the box and the toolkit keep for good of what they took cannot keep memory short.
 // - How room comes back: what the program frees, Clear Events above all, goes back to the heap,
 //   which gives the system only what is free at its top. So a piece is taken back as a fresh
 //   mapping where the caps leave room, after the heap is trimmed, and otherwise as a block of
