@@ -40,11 +40,14 @@ SIDE_BY_SIDE = [
 ]
 
 # hueloop's own figures: (label, figure or (over, under) for a ratio, digits, unit, target).
-# A target is (comparison, limit) or None.
+# A figure named "peer:..." is the peer's. A target is (comparison, limit) or None.
 OWN = [
     ("heap per event", "heap_per_event", 1, "B", ("<=", 100)),
+    ("1,000,000 presses, window hidden, hueloop / peer", ("fill", "peer:fill"), 2, "x",
+     ("<=", 1.0)),
     ("a press, 1,000,000 / 10 events", ("press_1m", "press_10"), 2, "x", ("<=", 1.5)),
-    ("a press at 1,000,000 events, the click handler alone", "press_1m_handler", 1, "us", None),
+    ("a press at 1,000,000 events, the click handler alone", "press_1m_handler", 1, "us",
+     ("<=", 26)),
     ("list repaint, 1,000,000 / 10 events", ("repaint_1m", "repaint_10"), 2, "x", ("<=", 1.5)),
     ("Delete at 1,000,000 events", "delete_1m", 2, "ms", ("<=", 5)),
     ("Delete at 1,000,000 events, the key handler alone", "delete_1m_handler", 2, "ms", None),
@@ -182,13 +185,17 @@ def side_by_side(series, units):
 
 
 def own(series, units):
-    ours = series["hueloop"]
+    def of(name):
+        side, _, figure = name.rpartition(":")
+        return series[side or "hueloop"].get(figure, [])
+
     rows = ["| figure | median | min .. max | target | |", "|---|---:|---:|---|---|"]
     for label, name, digits, unit, target in OWN:
         if isinstance(name, tuple):
-            values = [a / b for a, b in zip(ours.get(name[0], []), ours.get(name[1], []))]
+            # Paired within a run, so that load falls on both alike.
+            values = [a / b for a, b in zip(of(name[0]), of(name[1])) if b > 0]
         else:
-            values = ours.get(name, [])
+            values = of(name)
         value = median(values)
         spread = f"{fmt(min(values), digits)} .. {fmt(max(values), digits)}" if values else "-"
         result, wanted = "", ""
