@@ -26,9 +26,10 @@
 //   what is missing of the reserve; until it is back it is refused, the action fails whole and
 //   "Out of memory." is reported, over a box shown with all that was held given back. Back
 //   means no more than a piece short of the most held since start or since the last report,
-//   and never less than three quarters: a spending that nothing freed made good is reported
-//   within a piece's worth of presses, with nearly all of the reserve in hand, while the little
-//   that the box and the toolkit keep for good of what they took cannot keep memory short.
+//   and never less than half: a spending that nothing freed made good is reported
+//   within a piece's worth of presses, with nearly all of the reserve in hand, while what the
+//   box and the toolkit keep for good of what they took (their threads' heaps grow under a
+//   burst of input, and keep the room) cannot keep memory short round after round.
 // - How room comes back: what the program frees, Clear Events above all, goes back to the heap,
 //   which gives the system only what is free at its top. So a piece is taken back as a fresh
 //   mapping where the caps leave room, after the heap is trimmed, and otherwise as a block of
@@ -39,7 +40,7 @@ namespace MemoryReserve {
 
 inline constexpr std::size_t Size = std::size_t(4) << 20;
 inline constexpr int Pieces = 16;
-inline constexpr std::size_t EnoughAfterReport = Size / 4 * 3;
+inline constexpr std::size_t EnoughAfterReport = Size / 2;
 
 // Whether this build has the program's own malloc (Malloc.cpp), through which the toolkit's and
 // the libraries' refused requests spend the reserve: the GNU C library's, and no sanitizer's

@@ -32,7 +32,12 @@ if len(sys.argv) < 3 or sys.argv[1] not in ("--as", "--data"):
 CAP, COUNTED = {"--as": ("--as", "VmSize"), "--data": ("--data", "VmData")}[sys.argv[1]]
 HUELOOP = sys.argv[2]
 MARGIN_KIB = int(sys.argv[3]) if len(sys.argv) > 3 else 128
-DEADLINE = time.monotonic() + float(os.environ.get("OOM_SECONDS", "150"))
+# Bounds in presses and reports, not in time, so that a busy machine only makes the run longer:
+# a round runs out of memory within some tens of thousands of presses (the address-space cap
+# does not count the toolkit's threads' reserved heaps, so it takes the most), and presses
+# already on their way when a report opens bring a few more.
+MAX_PRESSES = 200_000
+MAX_REPORTS = 50
 ROUNDS = int(os.environ.get("OOM_ROUNDS", "3"))
 # What must still be free under the cap while the first report is shown: half of the 4 MiB the
 # program keeps back, which then is all fresh mappings. Later reports come with part of it taken
@@ -50,7 +55,7 @@ def fail(message):
 
 
 def wait_for(what, check, seconds=10):
-    end = min(time.monotonic() + seconds, DEADLINE)
+    end = time.monotonic() + seconds
     while time.monotonic() < end:
         value = check()
         if value:
@@ -60,7 +65,7 @@ def wait_for(what, check, seconds=10):
 
 
 def wait_for_value(check, seconds):
-    end = min(time.monotonic() + seconds, DEADLINE)
+    end = time.monotonic() + seconds
     while time.monotonic() < end:
         if check():
             return True
@@ -180,7 +185,7 @@ def main():
             presses = 0
             box = None
             while box is None:
-                if time.monotonic() > DEADLINE:
+                if presses >= MAX_PRESSES:
                     fail(f"no report after {presses} presses")
                 xdotool("click", "--repeat", 200, "--delay", 1, "1")
                 presses += 200
@@ -211,7 +216,7 @@ def main():
             reports = 0
             quiet_since = time.monotonic()
             while time.monotonic() - quiet_since < 1.0:
-                if time.monotonic() > DEADLINE:
+                if reports >= MAX_REPORTS:
                     fail("reports keep coming")
                 box = find_window(dpy, "hueloop")
                 if box is None:
