@@ -49,7 +49,7 @@ OWN = [
     ("a press at 1,000,000 events, the click handler alone", "press_1m_handler", 1, "us",
      ("<=", 26)),
     ("list repaint, 1,000,000 / 10 events", ("repaint_1m", "repaint_10"), 2, "x", ("<=", 1.5)),
-    ("Delete at 1,000,000 events", "delete_1m", 2, "ms", ("<=", 5)),
+    ("Delete at 1,000,000 events", "delete_1m", 2, "ms", ("<=", 1)),
     ("Delete at 1,000,000 events, the key handler alone", "delete_1m_handler", 2, "ms", None),
     ("Clear Events at 1,000,000 events", "clear_1m", 1, "ms", ("<=", 100)),
     ("playback: replays seen", "replays", 0, "", ("==", 41)),
@@ -62,6 +62,14 @@ OWN = [
      ("reader_click_1m", "reader_click_10"), 2, "x", ("<=", 1.5)),
     ("with a screen reader: a step of playback, 1,000,000 / 10 events",
      ("reader_tick_1m", "reader_tick_10"), 2, "x", ("<=", 1.5)),
+    ("Delete, 1,000,000 / 10 events, caches warm", ("alone_delete_1m", "alone_delete_10"), 2,
+     "x", ("<=", 1.5)),
+    ("Delete, 1,000,000 / 10 events, caches cold", ("alone_delete_cold_1m", "alone_delete_cold_10"),
+     2, "x", ("<=", 1.5)),
+    ("with a screen reader: Delete, 1,000,000 / 10 events, caches warm",
+     ("reader_delete_1m", "reader_delete_10"), 2, "x", ("<=", 1.5)),
+    ("with a screen reader: Delete, 1,000,000 / 10 events, caches cold",
+     ("reader_delete_cold_1m", "reader_delete_cold_10"), 2, "x", ("<=", 1.5)),
     ("with a screen reader: Delete at 1,000,000 events, reader / none",
      ("reader_delete_1m", "alone_delete_1m"), 2, "x", ("<=", 1.5)),
     ("held for a screen reader that has read 1,000,000 strips", "reader_held_1m", 1, "KiB",
@@ -70,12 +78,13 @@ OWN = [
 ]
 
 # Each action at 10 and at 1,000,000 events, with no screen reader and with one that has read
-# every strip: (label, figure).
+# every strip: (label, figure, the figure of the events it sends or None).
 READER = [
-    ("a press", "press"),
-    ("a click on a strip (a replay)", "click"),
-    ("Delete", "delete"),
-    ("a step of playback", "tick"),
+    ("a press", "press", "reader_events_press"),
+    ("a click on a strip (a replay)", "click", "reader_events_click"),
+    ("Delete, caches warm", "delete", "reader_events_delete"),
+    ("Delete, caches cold", "delete_cold", None),
+    ("a step of playback", "tick", "reader_events_tick"),
 ]
 
 
@@ -156,7 +165,7 @@ def reader(series):
             "| reader: 10 events | 1,000,000 | 1,000,000 / 10 | reader / none at 1,000,000 "
             "| events sent at 1,000,000 |",
             "|---|" + "---:|" * 8]
-    for label, name in READER:
+    for label, name, events_figure in READER:
         cells = []
         for side in ("alone", "reader"):
             small = ours.get(f"{side}_{name}_10", [])
@@ -166,7 +175,7 @@ def reader(series):
                       f"{fmt_ratio(ratio)} x"]
         over = median([a / b for a, b in zip(ours.get(f"reader_{name}_1m", []),
                                              ours.get(f"alone_{name}_1m", [])) if b > 0])
-        events = fmt(median(ours.get(f"reader_events_{name}", [])), 0)
+        events = fmt(median(ours.get(events_figure, [])), 0) if events_figure else ""
         rows.append(f"| {label} | {' | '.join(cells)} | {fmt_ratio(over)} x | {events} |")
     return "\n".join(rows)
 
@@ -184,18 +193,20 @@ def side_by_side(series, units):
     return "\n".join(rows)
 
 
-def own(series, units):
-    def of(name):
-        side, _, figure = name.rpartition(":")
-        return series[side or "hueloop"].get(figure, [])
+def per_run(series, name):
+    """A figure's values, one per run: hueloop's, or the peer's for "peer:NAME"; for a pair
+    (over, under), their ratio, paired within a run so that load falls on both alike."""
+    if isinstance(name, tuple):
+        return [a / b for a, b in zip(per_run(series, name[0]), per_run(series, name[1]))
+                if b > 0]
+    side, _, figure = name.rpartition(":")
+    return series[side or "hueloop"].get(figure, [])
 
+
+def own(series, units):
     rows = ["| figure | median | min .. max | target | |", "|---|---:|---:|---|---|"]
     for label, name, digits, unit, target in OWN:
-        if isinstance(name, tuple):
-            # Paired within a run, so that load falls on both alike.
-            values = [a / b for a, b in zip(of(name[0]), of(name[1])) if b > 0]
-        else:
-            values = of(name)
+        values = per_run(series, name)
         value = median(values)
         spread = f"{fmt(min(values), digits)} .. {fmt(max(values), digits)}" if values else "-"
         result, wanted = "", ""

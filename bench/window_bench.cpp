@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,8 @@ constexpr int Samples = 300;
 constexpr int WarmUp = 20;
 constexpr int Deletions = 21;
 constexpr int Clears = 3;
+// A cold Delete with a reader first has the reader read every strip again, seconds at 1,000,000.
+constexpr int ColdDeletions = 5;
 
 // Presses cycle through the three colours, so consecutive replays always change the panel.
 constexpr int PlaybackPresses = 41;
@@ -193,16 +196,28 @@ Subject large(Subject (*Make)(), bool Report = true)
     return S;
 }
 
+// Leaves the caches cold, as a user's other work between two actions does: writes to every
+// cache line of a buffer twice the size of the last-level cache, and never less than 64 MiB.
+void coolCaches()
+{
+    const long LastLevel = std::max(0L, sysconf(_SC_LEVEL3_CACHE_SIZE));
+    static std::vector<unsigned char> Buffer(
+        std::max(std::size_t(64) << 20, 2 * static_cast<std::size_t>(LastLevel)));
+    for (std::size_t At = 0; At < Buffer.size(); At += 64)
+        ++Buffer[At];
+}
+
 // Times Action on each window in turn, so that background load falls on all alike; the events
 // it leaves queued (repaints, relayouts) are handled before the clock stops, and timed apart.
-// Reset runs untimed before every sample.
+// Reset runs untimed before every sample, recorded or not.
 void sample(std::vector<Subject *> Subjects, const char *Name,
             const std::function<void(Subject &)> &Action,
-            const std::function<void(Subject &)> &Reset)
+            const std::function<void(Subject &)> &Reset, int Recorded = Samples,
+            int Unrecorded = WarmUp)
 {
     const std::size_t N = Subjects.size();
     std::vector<std::vector<double>> Handler(N), Total(N);
-    for (int Round = -WarmUp; Round < Samples; ++Round)
+    for (int Round = -Unrecorded; Round < Recorded; ++Round)
         for (std::size_t Side = 0; Side < N; ++Side) {
             Reset(*Subjects[Side]);
             settle();
@@ -384,8 +399,9 @@ std::int64_t readEveryStrip(Subject &S)
     return heapInUse() - Before;
 }
 
-// A press, a replay by a click on a strip, Delete and a step of playback, at 10 and at
-// 1,000,000 events, first with no screen reader and then with one that has read every strip.
+// A press, a replay by a click on a strip, Delete (with the caches warm and cold) and a step of
+// playback, at 10 and at 1,000,000 events, first with no screen reader and then with one that has
+// read every strip.
 void measureReader()
 {
     std::fprintf(stderr, "bench:   a screen reader: filling a window with 1,000,000 events ...\n");
@@ -426,6 +442,17 @@ void measureReader()
         for (Subject *S : Both)
             S->selectFirst();
         sample(Both, (Prefix + "delete").c_str(), deleteFirst, refill);
+        // The same Delete with the caches cold: the reader, if any, has just read every strip
+        // again, and other work has swept memory (on the short list too, or its Delete would
+        // be the only one to find its data at hand).
+        sample(
+            Both, (Prefix + "delete_cold").c_str(), deleteFirst,
+            [&](Subject &S) {
+                refill(S);
+                ReadAgain(S);
+                coolCaches();
+            },
+            ColdDeletions, 0);
         sample(Both, (Prefix + "tick").c_str(), tick, playOn);
         for (Subject *S : Both)
             form(*S)->TimerPlayBack->SetEnabled(false);
