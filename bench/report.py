@@ -7,9 +7,13 @@
 """Runs the benchmark programs, takes medians over separate processes and writes the report.
 
 Usage: report.py BUILD_DIR [--runs N] [--starts N] [--out FILE] [--source TEXT]
+       report.py BUILD_DIR --check
 
 window_bench and the two start-up probes print "name value unit" lines; this script only
 gathers them, takes medians and paired ratios, and fills in benchmarks.md.in beside it.
+With --check it runs window_bench alone with fewer samples, prints the ratios of CHECK against
+their targets and writes nothing; it fails when a ratio is more than CHECK_MARGIN times its
+target.
 """
 
 import argparse
@@ -87,6 +91,26 @@ READER = [
     ("a step of playback", "tick", "reader_events_tick"),
 ]
 
+# The short check: (label, (over, under), target), each ratio paired within one window_bench
+# process and the median over CHECK_RUNS of them. Against the peer, hueloop promises to be no
+# slower; at 1,000,000 events an action costs no more than 1.5 times what it costs at 10.
+CHECK = [
+    ("a press at 1,000,000 events, hueloop / peer", ("press_1m", "peer:press_1m"), 1.0),
+    ("1,000,000 presses, window hidden, hueloop / peer", ("fill", "peer:fill"), 1.0),
+    ("Delete at 1,000,000 events, hueloop / peer", ("delete_1m", "peer:delete_1m"), 1.0),
+    ("Clear Events at 1,000,000 events, hueloop / peer", ("clear_1m", "peer:clear_1m"), 1.0),
+    ("list repaint at 1,000,000 events, hueloop / peer", ("repaint_1m", "peer:repaint_1m"), 1.0),
+] + [
+    (f"{who}{label}, 1,000,000 / 10 events", (f"{side}_{name}_1m", f"{side}_{name}_10"), 1.5)
+    for side, who in (("alone", ""), ("reader", "with a screen reader: "))
+    for label, name in (("a press", "press"), ("a click on a strip", "click"),
+                        ("a step of playback", "tick"), ("Delete, caches warm", "delete"),
+                        ("Delete, caches cold", "delete_cold"))
+]
+CHECK_RUNS = 3
+# Room for a busy machine: the check fails only beyond this many times a target.
+CHECK_MARGIN = 1.5
+
 
 def run(program, *args, env=None):
     """Runs program; returns the time it was started (CLOCK_MONOTONIC, ns) and its figures."""
@@ -129,18 +153,18 @@ def startup(bench, starts):
     return series
 
 
-def windows(bench, runs):
+def windows(bench, runs, parts=("windows", "playback"), options=()):
     """Runs window_bench runs times; returns each figure's values per side, and the units."""
     series = {"hueloop": {}, "peer": {}}
     units, qt = {}, "unknown"
     for index in range(runs):
         print(f"bench: window_bench, run {index + 1} of {runs} ...", file=sys.stderr)
         program = os.path.join(bench, "window_bench")
-        _, figures, run_units = run(program, "windows", "playback")
+        _, figures, run_units = run(program, *parts, *options)
         # Qt tells a screen reader anything only where its accessibility bridge is on, which
         # takes an X server and the accessibility bus; the offscreen platform has neither.
         _, reader_figures, reader_units = run(sys.executable, "-B", ACCESSIBILITY_SESSION, program, "reader",
-                                              env=on_screen())
+                                              *options, env=on_screen())
         figures.update(reader_figures)
         run_units.update(reader_units)
         for key, value in figures.items():
@@ -254,6 +278,28 @@ def load_average():
         return " ".join(loadavg.read().split()[:3])
 
 
+def check(bench):
+    """Prints each ratio of CHECK beside its target; returns the exit status."""
+    began, load_before = time.monotonic(), load_average()
+    series, _, _ = windows(bench, CHECK_RUNS, parts=("windows",), options=("--quick",))
+    over = 0
+    width = max(len(label) for label, _, _ in CHECK)
+    for label, name, target in CHECK:
+        value = median(per_run(series, name))
+        limit = target * CHECK_MARGIN
+        # A ratio that is missing (nan) fails too.
+        ok = value <= limit
+        over += not ok
+        result = "FAIL" if not ok else "ok" if value <= target else "ok, above its target"
+        print(f"{label:<{width}}  {fmt_ratio(value):>6} x  target <= {target:.2f}  "
+              f"limit {limit:.2f}  {result}")
+    minutes = (time.monotonic() - began) / 60
+    print(f"bench: check {'FAILED' if over else 'passed'}: {over} of {len(CHECK)} ratios over "
+          f"{CHECK_MARGIN:g} x their targets; medians of {CHECK_RUNS} runs, {minutes:.1f} "
+          f"minutes, load average {load_before} at the start, {load_average()} at the end")
+    return 1 if over else 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
@@ -261,9 +307,13 @@ def main():
     parser.add_argument("--starts", type=int, default=15)
     parser.add_argument("--out", default="docs/benchmarks.md")
     parser.add_argument("--source", default="unknown")
+    parser.add_argument("--check", action="store_true",
+                        help="only the ratios of CHECK, with fewer samples; writes nothing")
     options = parser.parse_args()
     bench = os.path.join(options.build, "bench")
     os.environ["QT_QPA_PLATFORM"] = "offscreen"
+    if options.check:
+        sys.exit(check(bench))
     began, load_before = time.monotonic(), load_average()
 
     print(f"bench: start-up, {options.starts} starts of each ...", file=sys.stderr)

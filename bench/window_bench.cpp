@@ -8,7 +8,8 @@
 // screen reader that has read every strip costs each action. Prints one
 // "name value unit" line per figure; scripts/bench runs it several times and takes medians.
 // Arguments pick "windows", "playback" and/or "reader" (none means all); "--events N" makes the
-// long lists N events long instead, for a quick run.
+// long lists N events long instead, for a quick run; "--quick" takes fewer samples of each figure,
+// for scripts/bench --check, which needs ratios and not the last digit of each time.
 
 #include "peer/PeerWindow.h"
 #include "platform/application/Application.h"
@@ -44,12 +45,12 @@ namespace {
 
 constexpr int SmallCount = 10;
 int LargeCount = 1'000'000;
-constexpr int Samples = 300;
-constexpr int WarmUp = 20;
-constexpr int Deletions = 21;
-constexpr int Clears = 3;
+int Samples = 300;
+int WarmUp = 20;
+int Deletions = 21;
+int Clears = 3;
 // A cold Delete with a reader first has the reader read every strip again, seconds at 1,000,000.
-constexpr int ColdDeletions = 5;
+int ColdDeletions = 5;
 
 // Presses cycle through the three colours, so consecutive replays always change the panel.
 constexpr int PlaybackPresses = 41;
@@ -508,10 +509,19 @@ int main(int argc, char **argv)
     std::printf("qt.version %s -\n", qVersion());
     std::vector<std::string> Parts;
     for (int Index = 1; Index < argc; ++Index) {
-        if (std::strcmp(argv[Index], "--events") == 0 && Index + 1 < argc)
+        if (std::strcmp(argv[Index], "--events") == 0 && Index + 1 < argc) {
             LargeCount = std::max(SmallCount * 1000, std::atoi(argv[++Index]));
-        else
+        } else if (std::strcmp(argv[Index], "--quick") == 0) {
+            // Still enough for a median that a burst of load hardly moves; the peer's press at
+            // 1,000,000 events alone takes 40 ms a sample.
+            Samples = 101;
+            WarmUp = 10;
+            Deletions = 11;
+            Clears = 1;
+            ColdDeletions = 3;
+        } else {
             Parts.emplace_back(argv[Index]);
+        }
     }
     if (wanted(Parts, "windows"))
         measureWindows();
