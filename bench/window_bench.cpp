@@ -49,8 +49,10 @@ int Samples = 300;
 int WarmUp = 20;
 int Deletions = 21;
 int Clears = 3;
-// A cold Delete with a reader first has the reader read every strip again, seconds at 1,000,000.
-int ColdDeletions = 5;
+// A cold Delete follows a sweep of memory; with a reader, it first has the reader read every strip
+// again, which takes seconds at 1,000,000 events, so there are fewer of those.
+int ColdDeletions = 21;
+int ColdReaderDeletions = 5;
 
 // Presses cycle through the three colours, so consecutive replays always change the panel.
 constexpr int PlaybackPresses = 41;
@@ -429,7 +431,7 @@ void measureReader()
             form(S)->BtnPlayEvents->click();
     };
     const auto measureAll = [&](const std::string &Prefix,
-                                const std::function<void(Subject &)> &ReadAgain) {
+                                const std::function<void(Subject &)> &ReadAgain, int Cold) {
         sample(
             Both, (Prefix + "press").c_str(), [](Subject &S) { S.press(S.Count()); },
             [&](Subject &S) {
@@ -453,14 +455,14 @@ void measureReader()
                 ReadAgain(S);
                 coolCaches();
             },
-            ColdDeletions, 0);
+            Cold, 0);
         sample(Both, (Prefix + "tick").c_str(), tick, playOn);
         for (Subject *S : Both)
             form(*S)->TimerPlayBack->SetEnabled(false);
     };
 
     std::fprintf(stderr, "bench:   a screen reader: the actions with none ...\n");
-    measureAll("alone_", nothing);
+    measureAll("alone_", nothing, ColdDeletions);
 
     std::fprintf(stderr, "bench:   a screen reader: reading every strip ...\n");
     QAccessible::setActive(true);
@@ -471,7 +473,8 @@ void measureReader()
     figure("hueloop", "reader_held_per_strip", static_cast<double>(Held) / Large.Count(), "B");
 
     std::fprintf(stderr, "bench:   a screen reader: the actions with one ...\n");
-    measureAll("reader_", [](Subject &S) { readEveryStrip(S); });
+    measureAll(
+        "reader_", [](Subject &S) { readEveryStrip(S); }, ColdReaderDeletions);
 
     // The events one action sends, with the long list read whole again first.
     readEveryStrip(Large);
@@ -518,7 +521,8 @@ int main(int argc, char **argv)
             WarmUp = 10;
             Deletions = 11;
             Clears = 1;
-            ColdDeletions = 3;
+            ColdDeletions = 11;
+            ColdReaderDeletions = 3;
         } else {
             Parts.emplace_back(argv[Index]);
         }
