@@ -267,13 +267,18 @@ void measureWindows()
     const auto nothing = [](Subject &) {};
     sample(
         All, "repaint", [](Subject &S) { S.List->viewport()->repaint(); }, nothing);
-    // Each press changes the panel's colour, as a user going from button to button does; the
-    // small windows go back to exactly 10 events before each press.
+    // Each press changes the panel's colour, as a user going from button to button does. Every
+    // timed press follows untimed presses on the same window, as a user's next press follows
+    // the last: the small windows go back to exactly 10 events, and the large ones get one
+    // press. Otherwise the large windows would meet their own state evicted from the caches by
+    // the peer's relayout of a million rows a moment before, and the small ones would not.
     sample(
         All, "press", [](Subject &S) { S.press(S.Count()); },
         [](Subject &S) {
-            if (S.Count() > SmallCount * 100)
+            if (S.Count() > SmallCount * 100) {
+                S.press(S.Count());
                 return;
+            }
             S.Clear->click();
             S.fill(SmallCount);
         });
