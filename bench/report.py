@@ -44,8 +44,13 @@ SIDE_BY_SIDE = [
 ]
 
 # hueloop's own figures: (label, figure or (over, under) for a ratio, digits, unit, target).
-# A figure named "peer:..." is the peer's. A target is (comparison, limit) or None.
+# A figure named "peer:..." is the peer's, "floor:..." the floor's. A target is (comparison,
+# limit) or None.
 OWN = [
+    ("start-up to first paint, hueloop / floor", ("startup", "floor:startup"), 2, "x",
+     ("<=", 1.10)),
+    ("start-up peak memory, hueloop / floor", ("peak_rss", "floor:peak_rss"), 2, "x",
+     ("<=", 1.05)),
     ("heap per event", "heap_per_event", 1, "B", ("<=", 100)),
     ("1,000,000 presses, window hidden, hueloop / peer", ("fill", "peer:fill"), 2, "x",
      ("<=", 1.0)),
@@ -140,10 +145,11 @@ def fmt_ratio(ratio):
 
 
 def startup(bench, starts):
-    """Starts hueloop and the peer in turn; returns their start-up times and peak memory."""
-    series = {side: {"startup": [], "peak_rss": []} for side in ("hueloop", "peer")}
+    """Starts hueloop, the peer and the floor in turn; returns their start-up times and peak
+    memory, one of each per round."""
+    series = {side: {"startup": [], "peak_rss": []} for side in ("hueloop", "peer", "floor")}
     programs = {side: os.path.join(bench, f"startup_{side}") for side in series}
-    for program in programs.values():  # neither pays alone for filling the file cache
+    for program in programs.values():  # none pays alone for filling the file cache
         run(program)
     for _ in range(starts):
         for side, program in programs.items():
@@ -151,6 +157,24 @@ def startup(bench, starts):
             series[side]["startup"].append((int(figures["first_paint"]) - started) / 1e6)
             series[side]["peak_rss"].append(int(figures["peak_rss"]) / 1024)
     return series
+
+
+def startup_table(series):
+    """The start-up figures of all three programs, and hueloop's over the floor's and the
+    peer's, each ratio paired by round."""
+    rows = ["| figure | hueloop | floor | peer | hueloop / floor | hueloop / peer |",
+            "|---|---:|---:|---:|---:|---:|"]
+    for label, name, unit in [("start-up to first paint", "startup", "ms"),
+                              ("start-up peak memory", "peak_rss", "MiB")]:
+        ours = series["hueloop"][name]
+        cells = [f"{fmt(median(series[side][name]), 1)} {unit}"
+                 for side in ("hueloop", "floor", "peer")]
+        for under in ("floor", "peer"):
+            ratios = [a / b for a, b in zip(ours, series[under][name]) if b > 0]
+            cells.append(f"{fmt_ratio(median(ratios))} ({fmt_ratio(min(ratios))} .. "
+                         f"{fmt_ratio(max(ratios))})" if ratios else "n/a")
+        rows.append(f"| {label} | {' | '.join(cells)} |")
+    return "\n".join(rows)
 
 
 def windows(bench, runs, parts=("windows", "playback"), options=()):
@@ -319,8 +343,8 @@ def main():
     print(f"bench: start-up, {options.starts} starts of each ...", file=sys.stderr)
     series = startup(bench, options.starts)
     window_series, units, qt = windows(bench, options.runs)
-    for side in series:
-        series[side].update(window_series[side])
+    for side, figures in window_series.items():
+        series[side].update(figures)
     units.update(startup="ms", peak_rss="MiB")
 
     with open(os.path.join(HERE, "benchmarks.md.in")) as template:
@@ -328,6 +352,7 @@ def main():
             date=time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()),
             machine=machine(options.build, qt, options.source, load_before),
             side_by_side=side_by_side(series, units),
+            startup=startup_table(series),
             own=own(series, units),
             reader=reader(series),
             runs=options.runs,

@@ -5,6 +5,9 @@
 #include "WindowFixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -83,6 +86,8 @@ class tst_Window : public QObject
 
 private slots:
     void startState();
+    void iconPictures_data();
+    void iconPictures();
     void layout_data();
     void layout();
     void resizingGrowsOnlyTheList();
@@ -143,6 +148,71 @@ void tst_Window::startState()
     QTRY_COMPARE(QApplication::focusWidget(), Form->BtnPlayEvents);
     // The panel shows the button face until a colour is applied.
     QCOMPARE(W.pixel(Form->PanelPaint, QPoint(38, 32)), toQColor(clBtnFace));
+}
+
+namespace {
+
+// The icon as the installed pictures make it, each read and added at once.
+QIcon drawnIcon()
+{
+    QIcon Icon;
+    const QDir Icons(QStringLiteral(HUELOOP_ICONS));
+    const QStringList Sizes = Icons.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &Size : Sizes)
+        Icon.addPixmap(QPixmap(Icons.filePath(Size + QStringLiteral("/org.hueloop.Hueloop.png"))));
+    return Icon;
+}
+
+QImage painted(const QIcon &Icon, QSize Size, qreal Ratio, QIcon::Mode Mode)
+{
+    QImage Canvas(Size * Ratio, QImage::Format_ARGB32_Premultiplied);
+    Canvas.setDevicePixelRatio(Ratio);
+    Canvas.fill(Qt::transparent);
+    QPainter Painter(&Canvas);
+    Icon.paint(&Painter, QRect(QPoint(0, 0), Size), Qt::AlignCenter, Mode);
+    return Canvas;
+}
+
+} // namespace
+
+void tst_Window::iconPictures_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QIcon::Mode>("mode");
+    QTest::addRow("16, drawn") << QSize(16, 16) << 1.0 << QIcon::Normal;
+    QTest::addRow("48, drawn") << QSize(48, 48) << 1.0 << QIcon::Normal;
+    QTest::addRow("256, drawn") << QSize(256, 256) << 1.0 << QIcon::Normal;
+    QTest::addRow("20, from 32") << QSize(20, 20) << 1.0 << QIcon::Normal;
+    QTest::addRow("100, from 128") << QSize(100, 100) << 1.0 << QIcon::Normal;
+    QTest::addRow("8, below every size") << QSize(8, 8) << 1.0 << QIcon::Normal;
+    QTest::addRow("512, above every size") << QSize(512, 512) << 1.0 << QIcon::Normal;
+    QTest::addRow("40 x 24") << QSize(40, 24) << 1.0 << QIcon::Normal;
+    QTest::addRow("32 at twice the pixels") << QSize(32, 32) << 2.0 << QIcon::Normal;
+    QTest::addRow("24 at 1.5 times the pixels") << QSize(24, 24) << 1.5 << QIcon::Normal;
+    QTest::addRow("64, disabled") << QSize(64, 64) << 1.0 << QIcon::Disabled;
+    QTest::addRow("48, active") << QSize(48, 48) << 1.0 << QIcon::Active;
+    QTest::addRow("32, selected") << QSize(32, 32) << 1.0 << QIcon::Selected;
+}
+
+void tst_Window::iconPictures()
+{
+    QFETCH(QSize, size);
+    QFETCH(qreal, ratio);
+    QFETCH(QIcon::Mode, mode);
+    WindowFixture W;
+    const QIcon Shown = W.Form->windowIcon();
+    const QIcon Drawn = drawnIcon();
+    // Whatever a window manager, a task bar or a style asks of the window's icon, it gets what
+    // the installed pictures give.
+    const QPixmap Got = Shown.pixmap(size, ratio, mode);
+    const QPixmap Wanted = Drawn.pixmap(size, ratio, mode);
+    QVERIFY(!Wanted.isNull());
+    QCOMPARE(Got.devicePixelRatio(), Wanted.devicePixelRatio());
+    QCOMPARE(Got.toImage(), Wanted.toImage());
+    QCOMPARE(Shown.actualSize(size, mode), Drawn.actualSize(size, mode));
+    QCOMPARE(painted(Shown, size, ratio, mode), painted(Drawn, size, ratio, mode));
+    QCOMPARE(Shown.availableSizes(), Drawn.availableSizes());
 }
 
 void tst_Window::layout_data()

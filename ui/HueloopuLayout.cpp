@@ -4,12 +4,9 @@
 
 // The window's fixed layout, in pixels as designed for 96 dots per inch.
 #include "Hueloopu.h"
+#include "HueloopuIcon.h"
 
-#include <QDir>
 #include <QFont>
-#include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
 
 namespace {
 
@@ -25,23 +22,6 @@ TButton *makeButton(QWidget *Parent, const char *Caption, int Left, int Top, int
     Button->SetCaption(QString::fromLatin1(Caption));
     Button->SetBounds(Left, Top, Width, 33);
     return Button;
-}
-
-QIcon appIcon()
-{
-    QIcon Icon;
-    // The build puts in one folder per size the icon is drawn at, named after the size.
-    const QDir Icons(QStringLiteral(":/icons"));
-    const QStringList Sizes = Icons.entryList(QDir::Dirs);
-    for (const QString &Size : Sizes) {
-        QImageReader Reader(Icons.filePath(Size + QStringLiteral("/org.hueloop.Hueloop.png")),
-                            "PNG");
-        // Guessing the format would load every image plugin, which costs more than the rest of
-        // the window's start; the format is known.
-        Reader.setAutoDetectImageFormat(false);
-        Icon.addPixmap(QPixmap::fromImage(Reader.read()));
-    }
-    return Icon;
 }
 
 } // namespace

@@ -13,9 +13,13 @@ is scaled by SCALE (1 if not given), shown on the X server, which passes the inp
 
 import os
 import re
+import struct
 import sys
 import time
 import unittest
+import zlib
+
+from Xlib import Xatom
 
 from harness import (BLACK, CLEAR_EVENTS, GREEN, LIME, PANEL_PAINT, PLAY_EVENTS, RED,
                      RED_COLOUR, WHITE, YELLOW, YELLOW_COLOUR, Session, Timeout, default_binary,
@@ -27,6 +31,48 @@ WAYLAND_SCALE = int(WAYLAND[0].partition("=")[2] or 1) if WAYLAND else None
 BINARY = default_binary()
 BUTTON = {"G": GREEN, "Y": YELLOW, "R": RED}
 COLOUR = {"G": LIME, "Y": YELLOW_COLOUR, "R": RED_COLOUR}
+ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "dist",
+                     "icons")
+
+
+def drawn_picture(size):
+    """The installed picture of the icon at size: (alpha, red, green, blue) for each pixel, row
+    by row. The pictures are 8-bit RGBA PNGs, not interlaced."""
+    with open(os.path.join(ICONS, str(size), "org.hueloop.Hueloop.png"), "rb") as png:
+        data = png.read()
+    at, packed, width, height = 8, b"", 0, 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        at += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if (depth, colour, interlace) != (8, 6, 0):
+                raise RuntimeError(f"the {size} px picture is not 8-bit RGBA, not interlaced")
+        elif kind == b"IDAT":
+            packed += body
+    raw, stride = zlib.decompress(packed), 4 * width
+    pixels, above = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, row = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for x in range(stride):
+            left = row[x - 4] if x >= 4 else 0
+            up, corner = above[x], above[x - 4] if x >= 4 else 0
+            if kind == 1:
+                row[x] = (row[x] + left) & 255
+            elif kind == 2:
+                row[x] = (row[x] + up) & 255
+            elif kind == 3:
+                row[x] = (row[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                guess = left + up - corner
+                nearest = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
+                              (abs(guess - corner), 2, corner))[2]
+                row[x] = (row[x] + nearest) & 255
+        pixels += [(row[x + 3], row[x], row[x + 1], row[x + 2]) for x in range(0, stride, 4)]
+        above = row
+    return pixels
 
 
 class UseCase(unittest.TestCase):
@@ -118,6 +164,31 @@ class UseCase(unittest.TestCase):
         time.sleep(1.2)
         self.assertEqual(self.s.pixel(*self.s.centre(PANEL_PAINT)), YELLOW_COLOUR)
         self.assertEqual(self.s.strips(4)[3], ".")
+
+    def test_window_manager_is_given_every_drawn_size(self):
+        if self.s.wayland:
+            self.skipTest("the toolkit gives a Wayland compositor no icon, only the desktop entry")
+        found = self.s.x.create_resource_object("window", self.s.wid).get_full_property(
+            self.s.x.intern_atom("_NET_WM_ICON"), Xatom.CARDINAL)
+        self.assertIsNotNone(found, "the window has no _NET_WM_ICON")
+        values, given = list(found.value), {}
+        while values:
+            width, height = values[0], values[1]
+            given[(width, height)] = values[2:2 + width * height]
+            del values[:2 + width * height]
+        sizes = sorted(int(size) for size in os.listdir(ICONS) if size.isdigit())
+        self.assertEqual(sorted(given), [(size, size) for size in sizes])
+        for size in sizes:
+            for at, (pixel, drawn) in enumerate(zip(given[(size, size)], drawn_picture(size))):
+                alpha = pixel >> 24
+                # The toolkit keeps colours multiplied by alpha: a partly transparent pixel
+                # comes back within a step of its colour at that alpha.
+                ours = [(pixel >> shift) & 255 for shift in (16, 8, 0)]
+                self.assertEqual(alpha, drawn[0], f"{size} px picture, pixel {at}: alpha")
+                for got, wanted in zip(ours, drawn[1:]):
+                    self.assertLessEqual(abs(got * alpha - wanted * alpha), 255,
+                                         f"{size} px picture, pixel {at}: {hex(pixel)}, "
+                                         f"drawn {drawn}")
 
     def test_error_box_is_dismissed_with_return(self):
         self.press("G")
