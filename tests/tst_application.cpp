@@ -7,15 +7,23 @@
 
 #include "platform/controls/Button.h"
 #include "platform/controls/Timer.h"
+#include "platform/memory/Memory.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -42,6 +50,16 @@ public:
     int Calls = 0;
 };
 
+// The bytes a data cap counts of this process now.
+rlim_t dataInUse()
+{
+    std::ifstream Status("/proc/self/status");
+    for (std::string Line; std::getline(Status, Line);)
+        if (Line.rfind("VmData:", 0) == 0)
+            return rlim_t(std::strtoull(Line.c_str() + 7, nullptr, 10)) * 1024;
+    return 0;
+}
+
 } // namespace
 
 class tst_Application : public QObject
@@ -57,6 +75,7 @@ private slots:
     void defaultReportIsAnErrorBox();
     void everyReportIsShown_data();
     void everyReportIsShown();
+    void largeFillFinishesWhenNoThreadCanStart();
 
 private:
     TApplication App;
@@ -225,6 +244,30 @@ void tst_Application::everyReportIsShown()
     Boxes.WhileShown = Boxes.WhileClosing = nullptr;
     Button.click();
     QCOMPARE(Boxes.Messages.size(), 3);
+}
+
+// The raster engine splits a large fill across the thread pool and waits for every part. Under
+// a cap that refuses a new thread's stack, the fill still finishes, on the threads the program
+// started while memory was plenty; otherwise the window would wait for good.
+void tst_Application::largeFillFinishesWhenNoThreadCanStart()
+{
+    if (!MemoryReserve::OwnAllocator)
+        QSKIP("a sanitizer's allocator maps its own memory, which a data cap would refuse");
+    QImage Image(600, 900, QImage::Format_ARGB32_Premultiplied);
+    Image.fill(Qt::white);
+    rlimit Old{};
+    getrlimit(RLIMIT_DATA, &Old);
+    // A thread's stack alone is several MiB: with 1 MiB to spare, no thread can start.
+    const rlimit Capped{dataInUse() + (rlim_t(1) << 20), Old.rlim_max};
+    QVERIFY(setrlimit(RLIMIT_DATA, &Capped) == 0);
+    {
+        QPainter Painter(&Image);
+        // Half-transparent, so that it is blended span by span, the work that is split.
+        Painter.fillRect(Image.rect(), QColor(0, 255, 0, 128));
+    }
+    setrlimit(RLIMIT_DATA, &Old);
+    QCOMPARE(Image.pixelColor(300, 450), QColor(127, 255, 127));
+    QCOMPARE(Image.pixelColor(599, 899), QColor(127, 255, 127));
 }
 
 QTEST_MAIN(tst_Application)

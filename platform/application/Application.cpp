@@ -15,10 +15,14 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSemaphore>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <new>
 
 TApplication *Application = nullptr;
@@ -149,6 +153,26 @@ protected:
 };
 
 // Reports go to whichever application object is the program's at the time.
+// The raster engine splits a large fill into parts for the global thread pool and waits for
+// every part. A part whose thread the pool cannot start (under a memory cap, a thread's stack
+// is refused) is never run, and the window then waits for good. So every thread the pool may
+// use is started here, while memory is plenty, and none is let go when idle.
+void keepPaintThreads()
+{
+    QThreadPool *Pool = QThreadPool::globalInstance();
+    // The window's fills are some hundreds of rows, in parts of 64: a few threads are all they
+    // can use, and each one kept holds a stack and a heap arena of address space.
+    Pool->setMaxThreadCount(std::min(Pool->maxThreadCount(), 4));
+    Pool->setExpiryTimeout(-1);
+    // Each part holds its thread until all are started, so that every start makes a thread of
+    // its own rather than reusing one that is already done.
+    const auto Gate = std::make_shared<QSemaphore>();
+    const int Count = Pool->maxThreadCount();
+    for (int Part = 0; Part < Count; ++Part)
+        Pool->start([Gate] { Gate->acquire(); });
+    Gate->release(Count);
+}
+
 void reportToApplication(TObject *Sender, const Exception &E)
 {
     if (Application)
@@ -170,6 +194,7 @@ TApplication::TApplication()
     Application = this;
     FPreviousReporter = setExceptionReporter(reportToApplication);
     installAccessibleFactories();
+    keepPaintThreads();
     FErrorBox = new ErrorBox(QMessageBox::Critical, Title(), QString(), QMessageBox::Ok);
     FErrorBox->ensurePolished();
     MemoryReserve::install();

@@ -186,7 +186,9 @@ def main():
             box = None
             while box is None:
                 if presses >= MAX_PRESSES:
-                    fail(f"no report after {presses} presses")
+                    shown = [name for _, name in top_windows(dpy)]
+                    fail(f"no report after {presses} presses; {COUNTED} "
+                         f"{counted_kib(program.pid)} KiB; windows shown: {shown}")
                 xdotool("click", "--repeat", 200, "--delay", 1, "1")
                 presses += 200
                 if program.poll() is not None:
