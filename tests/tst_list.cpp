@@ -113,6 +113,13 @@ struct Subject
         List.Delete(Index);
         Model.erase(Model.begin() + Index);
     }
+    // Run entries from Index, one Delete each; the model moves its tail once.
+    void remove(int Index, int Run)
+    {
+        for (int I = 0; I < Run; ++I)
+            List.Delete(Index);
+        Model.erase(Model.begin() + Index, Model.begin() + Index + Run);
+    }
     void clear()
     {
         List.Clear();
@@ -236,11 +243,20 @@ void tst_List::randomStepsMatchAVector()
         } else {
             // Runs of deletes: scattered, at one place, at the front or at the back.
             const int Run = 1 + pick(std::min(Count, B));
-            const int Where = pick(4);
-            const int At = pick(Count - Run + 1);
-            for (int I = 0; I < Run; ++I) {
-                const int Left = S.List.Count();
-                S.remove(Where == 0 ? pick(Left) : Where == 1 ? At : Where == 2 ? 0 : Left - 1);
+            switch (pick(4)) {
+            case 0:
+                for (int I = 0; I < Run; ++I)
+                    S.remove(pick(S.List.Count()));
+                break;
+            case 1:
+                S.remove(pick(Count - Run + 1), Run);
+                break;
+            case 2:
+                S.remove(0, Run);
+                break;
+            default:
+                for (int I = 0; I < Run; ++I)
+                    S.remove(S.List.Count() - 1);
             }
         }
         MostBlocks = std::max(MostBlocks, S.List.BlockCount());
