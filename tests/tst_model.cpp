@@ -578,7 +578,7 @@ void tst_Model::randomUseMatchesTheModel_data()
     QTest::addColumn<int>("recorded"); // presses before the random steps
     QTest::addColumn<bool>("keepRecording");
     QTest::addRow("from an empty list") << 0 << false;
-    // Some ten blocks of the recorder's and the list's TList, which every step reads back
+    // Some forty blocks of the recorder's and the list's TList, which every step reads back
     // whole: a Delete counts down the starts of the blocks behind it, and merges blocks where
     // Deletes gather. Clear Events would end that within a hundred steps or so.
     QTest::addRow("from 5000 presses, kept") << 5000 << true;

@@ -14,11 +14,13 @@
 class TList
 {
 public:
-    // 512 references are 4 KiB, a page: a Delete moves at most that much within its block, and
-    // at a million entries the list has some 2,000 blocks, whose starts a Delete updates
-    // (8 KiB) and a read searches (11 steps) once entries have gone. A power of two, so that
-    // while no entry has gone a read finds its block with a shift.
-    static constexpr int BlockSize = 512;
+    // 125 references are 1000 bytes, the largest block the C library's malloc hands out as a
+    // small request. A larger one makes it merge every small chunk freed so far first, and the
+    // events recorded in between land scattered over the heap: with blocks of 4 KiB, Clear
+    // Events at a million took four times as long. At a million entries a Delete moves at most
+    // a block and counts down the starts of some 8,000 blocks (32 KB), and once entries have
+    // gone a read searches those starts in 13 steps; while none has, it divides.
+    static constexpr int BlockSize = 125;
 
     TList() = default;
     TList(const TList &) = delete;
