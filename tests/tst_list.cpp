@@ -99,6 +99,8 @@ struct Subject
     std::vector<void *> Model;
     std::uintptr_t Next = 1;
 
+    // Made up, and never followed.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     void *fresh() { return reinterpret_cast<void *>(Next++ * 16); }
     void add(int Times)
     {
@@ -376,7 +378,7 @@ void tst_List::heapPerEntry()
 {
     const long long Before = HeldBytes;
     Subject S;
-    S.Model.reserve(200 * B);
+    S.Model.reserve(std::size_t(200) * B);
     const long long ModelBytes = HeldBytes - Before;
     S.add(200 * B);
     const double PerEntry = double(HeldBytes - Before - ModelBytes) / S.List.Count();
