@@ -8,14 +8,12 @@
 
 void TEventItem::reserveOne(TDEventRecorder *ARecorder)
 {
-    auto &List = ARecorder->FList;
-    if (List.size() == List.capacity())
-        List.reserve(List.empty() ? 16 : List.size() * 2);
+    ARecorder->FList.Expand();
 }
 
 void TEventItem::append(TDEventRecorder *ARecorder, TEventItem *Item) noexcept
 {
-    ARecorder->FList.push_back(Item);
+    ARecorder->FList.Add(Item);
 }
 
 // NOLINTNEXTLINE(bugprone-exception-escape): see the declaration.
@@ -28,14 +26,14 @@ TEventItem *TDEventRecorder::Items(std::int32_t Index) const
 {
     if (Index < 0 || Index >= Count())
         throw EListError("EventList Error");
-    return FList[static_cast<std::size_t>(Index)];
+    return static_cast<TEventItem *>(FList.Items(Index));
 }
 
 void TDEventRecorder::Delete(std::int32_t Index)
 {
     TEventItem *Item = Items(Index);
     delete Item;
-    FList.erase(FList.begin() + Index);
+    FList.Delete(Index);
 }
 
 void TDEventRecorder::Clear()

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "platform/memory/Memory.h"
+#include "platform/core/List.h"
 #include "platform/core/Method.h"
 #include "platform/core/Object.h"
 
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
 class TDEventRecorder;
 
@@ -59,7 +59,7 @@ public:
     // Clear deletes only positions that hold an item, so the error it could raise never comes.
     ~TDEventRecorder() override; // NOLINT(bugprone-exception-escape)
 
-    std::int32_t Count() const { return static_cast<std::int32_t>(FList.size()); }
+    std::int32_t Count() const { return FList.Count(); }
     // Throws EListError "EventList Error" for a position that holds no item.
     TEventItem *Items(std::int32_t Index) const;
     // Frees the item at Index, then removes its position; the items behind move down.
@@ -70,7 +70,7 @@ public:
 private:
     friend class TEventItem;
 
-    std::vector<TEventItem *> FList;
+    TList FList; // of TEventItem *
 };
 
 template <class Kind>

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -34,7 +35,8 @@ struct Step
         Play,
         Tick,
         FailedPress,
-        Resize
+        Resize,
+        Scroll
     } What;
     int Arg = 0;
     int Arg2 = 0;
@@ -115,6 +117,8 @@ QString describeAction(const Step &S)
             .arg(S.Arg2 % PressRequests + 1);
     case Step::Resize:
         return QString("resize to height %1").arg(height(S));
+    case Step::Scroll:
+        return QString("drag the scroll bar to %1/19 of its range").arg(S.Arg2 % 20);
     }
     return QString();
 }
@@ -175,6 +179,7 @@ struct Model
             break;
         case Step::Wheel:
         case Step::Resize:
+        case Step::Scroll:
             break; // only what is in view changes
         case Step::FailedPress:
             // All or nothing: the panel shows the colour, the press is reported and not recorded.
@@ -238,6 +243,23 @@ struct Model
     }
 };
 
+// Two recordings in full while they are short; when long, their lengths and a little of each
+// from where they first differ.
+QString mismatch(const char *What, const QString &Got, const QString &Expected)
+{
+    if (Got.size() <= 80 && Expected.size() <= 80)
+        return QString("%1 %2, expected %3").arg(What, Got, Expected);
+    qsizetype At = 0;
+    while (At < Got.size() && At < Expected.size() && Got[At] == Expected[At])
+        ++At;
+    return QString("%1 %2 events, expected %3; from event %4: %5..., expected %6...")
+        .arg(What)
+        .arg(Got.size())
+        .arg(Expected.size())
+        .arg(At)
+        .arg(Got.mid(At, 20), Expected.mid(At, 20));
+}
+
 char colourOf(TColor Colour)
 {
     return Colour == clLime ? 'G' : Colour == clYellow ? 'Y' : Colour == clRed ? 'R' : '-';
@@ -264,19 +286,24 @@ class tst_Model : public QObject
 
 private slots:
     void cleanup() { RefuseAllocation = nullptr; }
+    void randomUseMatchesTheModel_data();
     void randomUseMatchesTheModel();
     void randomUseWithRealErrorBoxes();
 
 private:
-    // Count random steps from Seed, run on a fresh window; on a difference, shrinks the steps
-    // to a shortest failing sequence and fails with it.
-    void check(int Count, quint32 Seed, bool Faults);
+    // Count random steps from Seed, run on a fresh window after Recorded random presses; on a
+    // difference, shrinks the steps to a shortest failing sequence and fails with it. With
+    // KeepRecording, the rare step that would press Clear Events drags the scroll bar's thumb
+    // to somewhere in the list instead, so that clicks and Deletes reach all of it.
+    void check(int Count, quint32 Seed, bool Faults, int Recorded = 0, bool KeepRecording = false);
     // Runs Steps on a fresh window; the index of the first step after which window and model
     // differ (with what differs in Why), or -1.
     int run(const QList<Step> &Steps, QString *Why = nullptr);
     static QString difference(const WindowFixture &W, const Model &M, int Reports);
     // With real error boxes, and playback going on behind them.
     bool FRealBoxes = false;
+    // The colours pressed on each fresh window before its steps.
+    QString FRecordedFirst;
     int TicksBehindBoxes = 0;
     int BoxesShown = 0;
     TApplication App;
@@ -289,9 +316,9 @@ QString tst_Model::difference(const WindowFixture &W, const Model &M, int Report
     const QString Strips = W.stripColours();
     QStringList Out;
     if (Events != M.Events)
-        Out << QString("recorded %1, expected %2").arg(Events, M.Events);
+        Out << mismatch("recorded", Events, M.Events);
     if (Strips != M.Events)
-        Out << QString("strips %1, expected %2").arg(Strips, M.Events);
+        Out << mismatch("strips", Strips, M.Events);
     if (Form->Current() != M.Current)
         Out << QString("FCurrent %1, expected %2").arg(Form->Current()).arg(M.Current);
     if (colourOf(Form->PanelPaint->Color()) != M.Panel)
@@ -346,6 +373,10 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
     TListBox *List = Form->ListBoxShowEvents;
     TObject *const Senders[] = {Form->TimerPlayBack, List, nullptr, Form->BtnPlayEvents};
     Model M;
+    W.press(FRecordedFirst);
+    M.Events = FRecordedFirst;
+    if (!FRecordedFirst.isEmpty())
+        M.Panel = FRecordedFirst.back().toLatin1();
     TicksBehindBoxes = 0;
     for (int I = 0; I < Steps.size(); ++I) {
         const Step &S = Steps[I];
@@ -391,6 +422,14 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
             Form->resize(Form->width(), height(S));
             QCoreApplication::processEvents();
             break;
+        case Step::Scroll: {
+            // As a drag of the thumb moves it.
+            QScrollBar *Bar = List->verticalScrollBar();
+            Bar->setSliderDown(true);
+            Bar->setSliderPosition(Bar->maximum() * (S.Arg2 % 20) / 19);
+            Bar->setSliderDown(false);
+            break;
+        }
         case Step::Key:
             List->setFocus();
             QTest::keyClick(List, NavigationKeys[S.Arg]);
@@ -430,7 +469,7 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
     return -1;
 }
 
-void tst_Model::check(int Count, quint32 Seed, bool Faults)
+void tst_Model::check(int Count, quint32 Seed, bool Faults, int Recorded, bool KeepRecording)
 {
     std::mt19937 Random(Seed);
     auto pick = [&Random](int Below) { return int(Random() % unsigned(Below)); };
@@ -445,7 +484,8 @@ void tst_Model::check(int Count, quint32 Seed, bool Faults)
                    : Roll < 50 ? Step::Wheel
                    : Roll < 61 ? Step::Key
                    : Roll < 70 ? Step::DeleteKey
-                   : Roll < 71 ? Step::Clear // rare, so the list often outgrows its view
+                   // Clear Events is rare, so the list often outgrows its view.
+                   : Roll < 71 ? (KeepRecording ? Step::Scroll : Step::Clear)
                    : Roll < 76 ? Step::Play
                    : Roll < 92 ? Step::Tick
                    : Roll < 97 ? (Faults ? Step::FailedPress : Step::Press)
@@ -457,6 +497,10 @@ void tst_Model::check(int Count, quint32 Seed, bool Faults)
         S.Behind = pick(6);
         Steps << S;
     }
+    // Drawn after the steps, so that the steps of a seed are the same whatever comes first.
+    FRecordedFirst.clear();
+    for (int I = 0; I < Recorded; ++I)
+        FRecordedFirst += QChar(Colours[pick(3)]);
 
     QElapsedTimer Clock;
     Clock.start();
@@ -464,8 +508,8 @@ void tst_Model::check(int Count, quint32 Seed, bool Faults)
     const int Failed = run(Steps, &Why);
     const double Seconds = double(Clock.nsecsElapsed()) / 1e9;
     if (Failed < 0) {
-        qInfo("seed %u%s: %d steps in %.1f s, %.0f steps per second", Seed,
-              Faults ? ", with faults" : "", Count, Seconds, Count / Seconds);
+        qInfo("seed %u%s: %d steps after %d presses in %.1f s, %.0f steps per second", Seed,
+              Faults ? ", with faults" : "", Count, Recorded, Seconds, Count / Seconds);
         if (FRealBoxes)
             qInfo("%d error boxes shown and closed, %d ticks behind them", BoxesShown,
                   TicksBehindBoxes);
@@ -494,13 +538,14 @@ void tst_Model::check(int Count, quint32 Seed, bool Faults)
     QStringList Lines;
     for (const Step &S : std::as_const(Shortest))
         Lines << describe(S, FRealBoxes);
-    QFAIL(qPrintable(QString("seed %1, step %2: %3\nshortest failing sequence (%4 steps): %5\n"
-                             "then: %6")
+    QFAIL(qPrintable(QString("seed %1, after %7 presses, step %2: %3\nshortest failing sequence "
+                             "(%4 steps): %5\nthen: %6")
                          .arg(Seed)
                          .arg(Failed)
                          .arg(Why)
                          .arg(Shortest.size())
-                         .arg(Lines.join(", "), Last)));
+                         .arg(Lines.join(", "), Last)
+                         .arg(Recorded)));
 }
 
 namespace {
@@ -528,10 +573,23 @@ bool faults()
 
 } // namespace
 
+void tst_Model::randomUseMatchesTheModel_data()
+{
+    QTest::addColumn<int>("recorded"); // presses before the random steps
+    QTest::addColumn<bool>("keepRecording");
+    QTest::addRow("from an empty list") << 0 << false;
+    // Some forty blocks of the recorder's and the list's TList, which every step reads back
+    // whole: a Delete counts down the starts of the blocks behind it, and merges blocks where
+    // Deletes gather. Clear Events would end that within a hundred steps or so.
+    QTest::addRow("from 5000 presses, kept") << 5000 << true;
+}
+
 void tst_Model::randomUseMatchesTheModel()
 {
+    QFETCH(int, recorded);
+    QFETCH(bool, keepRecording);
     FRealBoxes = false;
-    check(steps(), seed(), faults());
+    check(steps(), seed(), faults(), recorded, keepRecording);
 }
 
 void tst_Model::randomUseWithRealErrorBoxes()

@@ -19,17 +19,17 @@ int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
 {
     checkAllocation(); // the entry
     if (!Text.isEmpty() && FTexts.empty())
-        FTexts.resize(FObjects.size());
+        FTexts.resize(std::size_t(FObjects.Count()));
     if (!FTexts.empty()) {
         FTexts.push_back(Text);
         try {
-            FObjects.push_back(Object);
+            FObjects.Add(Object);
         } catch (...) {
             FTexts.pop_back();
             throw;
         }
     } else {
-        FObjects.push_back(Object);
+        FObjects.Add(Object);
     }
     const int Index = Count() - 1;
     try {
@@ -37,7 +37,7 @@ int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
     } catch (...) {
         // All or nothing: an entry whose scroll range or painting could not follow is taken
         // back, so the caller can tell for sure that it is not there.
-        FObjects.pop_back();
+        FObjects.Delete(Index);
         if (!FTexts.empty())
             FTexts.pop_back();
         FOwner->entryWithdrawn(Index);
@@ -55,13 +55,13 @@ QString TListBoxStrings::Strings(int Index) const
 TObject *TListBoxStrings::Objects(int Index) const
 {
     checkIndex(Index);
-    return FObjects[static_cast<std::size_t>(Index)];
+    return static_cast<TObject *>(FObjects.Items(Index));
 }
 
 void TListBoxStrings::Delete(int Index)
 {
     checkIndex(Index);
-    FObjects.erase(FObjects.begin() + Index);
+    FObjects.Delete(Index);
     if (!FTexts.empty())
         FTexts.erase(FTexts.begin() + Index);
     FOwner->entryRemoved(Index);
@@ -70,7 +70,7 @@ void TListBoxStrings::Delete(int Index)
 void TListBoxStrings::Clear()
 {
     // Give the memory back: a million entries are worth returning.
-    std::vector<TObject *>().swap(FObjects);
+    FObjects.Clear();
     std::vector<QString>().swap(FTexts);
     FOwner->entriesCleared();
 }

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "platform/core/List.h"
 #include "platform/core/Object.h"
 
 #include <QString>
@@ -36,7 +37,7 @@ public:
 
     explicit TListBoxStrings(TOwner *Owner) : FOwner(Owner) {}
 
-    int Count() const { return static_cast<int>(FObjects.size()); }
+    int Count() const { return FObjects.Count(); }
     int Add(const QString &Text) { return AddObject(Text, nullptr); }
     // Appends without touching the selection and without a click notification.
     int AddObject(const QString &Text, TObject *Object);
@@ -49,7 +50,8 @@ private:
     void checkIndex(int Index) const;
 
     TOwner *FOwner;
-    std::vector<TObject *> FObjects;
-    // Empty for as long as every text is: then an entry costs one pointer.
+    TList FObjects; // of TObject *
+    // Empty for as long as every text is: then an entry costs one pointer, and a Delete moves
+    // nothing here.
     std::vector<QString> FTexts;
 };
