@@ -206,24 +206,24 @@ std::pair<int, int> TListBoxAccessible::rowsInView() const
     return {Top, int(std::min<qint64>(Last, childCount() - 1))};
 }
 
-bool TListBoxAccessible::isPresented(int Index) const
-{
-    if (!FList)
-        return false;
-    const auto [Top, Last] = rowsInView();
-    return (Index >= Top && Index <= Last) || Index == FList->ItemIndex()
-        || Index == FList->CaretIndex();
-}
-
 void TListBoxAccessible::keepWithinBound() const
 {
     const auto [Top, Last] = rowsInView();
     const qsizetype Bound = KeptBeyondView + 2 + std::max(0, Last - Top + 1);
+    if (FEntries.size() <= Bound)
+        return;
+    // Looked up once, not for each entry kept: a reader walking a long list comes here for
+    // every entry it asks for.
+    const int Selected = FList ? FList->ItemIndex() : -1;
+    const int Caret = FList ? FList->CaretIndex() : -1;
+    const auto presented = [&, Top = Top, Last = Last](int Index) {
+        return FList && ((Index >= Top && Index <= Last) || Index == Selected || Index == Caret);
+    };
     while (FEntries.size() > Bound) {
         // The one just handed out stays, whatever it is: its caller is about to use it.
         auto Oldest = FEntries.end();
         for (auto It = FEntries.begin(); It != FEntries.end(); ++It)
-            if (It->Used < FClock && !isPresented(It.key())
+            if (It->Used < FClock && !presented(It.key())
                 && (Oldest == FEntries.end() || It->Used < Oldest->Used))
                 Oldest = It;
         if (Oldest == FEntries.end())

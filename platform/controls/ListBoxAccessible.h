@@ -54,7 +54,6 @@ private:
 
     // The first and the last entry in view; the last is below the first when none is.
     std::pair<int, int> rowsInView() const;
-    bool isPresented(int Index) const;
     // Lets go of the least recently read entries no user can meet, down to the bound.
     void keepWithinBound() const;
     // Entry Index went: its interface goes, and those after it move up one.

@@ -55,9 +55,30 @@ void TList::release(void **Block) noexcept
         FSpare = Block;
 }
 
+void TList::deleteLast() noexcept
+{
+    const int Last = int(FBlocks.size()) - 1;
+    --FCount;
+    FFullBlocks = std::min(FFullBlocks, Last);
+    const int Left = FCount - FStarts[Last];
+    if (Last > 0 && FCount - FStarts[Last - 1] <= BlockSize)
+        mergeWithPrevious(Last);
+    else if (Left == 0) { // the only block
+        release(FBlocks[0]);
+        FBlocks.clear();
+        FStarts.clear();
+    }
+}
+
 void TList::Delete(int Index) noexcept
 {
     assert(Index >= 0 && Index < FCount);
+    // Clear Events deletes newest first, a million times over: nothing moves, and no start
+    // follows the last block's.
+    if (Index == FCount - 1) {
+        deleteLast();
+        return;
+    }
     const Place At = locate(Index);
     void **Entries = FBlocks[At.Block];
     const int Left = blockCount(At.Block) - 1;

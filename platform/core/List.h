@@ -94,6 +94,7 @@ private:
     int lastBlockCount() const { return FCount - FStarts.back(); }
     void expandByBlock();
     void appendBlock() noexcept;
+    void deleteLast() noexcept;
     void mergeWithPrevious(int Block) noexcept;
     void release(void **Block) noexcept;
 
