@@ -160,19 +160,18 @@ def startup(bench, starts):
 
 
 def startup_table(series):
-    """The start-up figures of all three programs, and hueloop's over the floor's and the
-    peer's, each ratio paired by round."""
-    rows = ["| figure | hueloop | floor | peer | hueloop / floor | hueloop / peer |",
-            "|---|---:|---:|---:|---:|---:|"]
+    """The start-up figures of all three programs, and hueloop's over the floor's, each ratio
+    paired by round (hueloop over the peer is in the side-by-side table already)."""
+    rows = ["| figure | hueloop | floor | peer | hueloop / floor |",
+            "|---|---:|---:|---:|---:|"]
     for label, name, unit in [("start-up to first paint", "startup", "ms"),
                               ("start-up peak memory", "peak_rss", "MiB")]:
         ours = series["hueloop"][name]
         cells = [f"{fmt(median(series[side][name]), 1)} {unit}"
                  for side in ("hueloop", "floor", "peer")]
-        for under in ("floor", "peer"):
-            ratios = [a / b for a, b in zip(ours, series[under][name]) if b > 0]
-            cells.append(f"{fmt_ratio(median(ratios))} ({fmt_ratio(min(ratios))} .. "
-                         f"{fmt_ratio(max(ratios))})" if ratios else "n/a")
+        ratios = [a / b for a, b in zip(ours, series["floor"][name]) if b > 0]
+        cells.append(f"{fmt_ratio(median(ratios))} ({fmt_ratio(min(ratios))} .. "
+                     f"{fmt_ratio(max(ratios))})" if ratios else "n/a")
         rows.append(f"| {label} | {' | '.join(cells)} |")
     return "\n".join(rows)
 
