@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "ErrorBoxes.h"
-#include "ReportLog.h"
+#include "tests/support/ErrorBoxes.h"
+#include "tests/support/ReportLog.h"
 
 #include "platform/controls/Button.h"
 #include "platform/controls/Timer.h"

@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "ReportLog.h"
+#include "tests/support/ReportLog.h"
 
 #include "platform/core/Dispatch.h"
 #include "ui/Hueloopu.h"

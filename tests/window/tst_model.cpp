@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // Long random use of the real window, step by step against a small model of what it should do.
-#include "ErrorBoxes.h"
+#include "tests/support/ErrorBoxes.h"
 #include "WindowFixture.h"
 
 #include "platform/core/Dispatch.h"

@@ -4,7 +4,7 @@
 
 // What a screen reader is told while the window is used: every change comes as an accessibility
 // event with the words for it, and the accessible tree follows the strips.
-#include "ReportLog.h"
+#include "tests/support/ReportLog.h"
 
 #include "platform/controls/ListBoxAccessible.h"
 #include "ui/Hueloopu.h"
