@@ -46,10 +46,11 @@ public:
     void press(const QString &Colours)
     {
         for (QChar C : Colours)
-            QTest::mouseClick(C == u'G'       ? Form->BtnGreen
-                                  : C == u'Y' ? Form->BtnYellow
-                                              : Form->BtnRed,
-                              Qt::LeftButton);
+            QTest::mouseClick(colourButton(Form, C), Qt::LeftButton);
+    }
+    static TButton *colourButton(TFrmHueloop *Form, QChar Letter)
+    {
+        return Letter == u'G' ? Form->BtnGreen : Letter == u'Y' ? Form->BtnYellow : Form->BtnRed;
     }
 
     // A mouse click on strip Index, which must be in view.
@@ -103,15 +104,16 @@ public:
     }
 
     // Steps as a user takes them, separated by spaces: colour letters press those buttons
-    // ("GYR"), "strip2" clicks strip 2, "play" runs Play Events to its end, "start" presses
-    // Play Events and leaves playback running, "tick" is one tick of its timer, "clear" presses
-    // Clear Events, "delete" presses Delete in the list. False if a step could not be taken
-    // (a tick with the timer off, or playback that does not end).
+    // ("GYR"), "strip2" clicks strip 2 (counted from 0), "play" runs Play Events to its end,
+    // "start" presses Play Events and leaves playback running, "tick" is one tick of its timer,
+    // "clear" presses Clear Events, "delete" presses Delete in the list. False if a step could not
+    // be taken (a tick with the timer off, or playback that does not end). tst_accessibility speaks
+    // the same words, through the two readers below, and adds its own for keys.
     bool act(const QString &Steps)
     {
         for (const QString &Step : Steps.split(u' ', Qt::SkipEmptyParts)) {
-            if (Step.startsWith(u"strip"))
-                clickStrip(QStringView(Step).mid(5).toInt());
+            if (const int Strip = stripOf(Step); Strip >= 0)
+                clickStrip(Strip);
             else if (Step == u"play") {
                 if (!playToEnd())
                     return false;
@@ -126,7 +128,7 @@ public:
                 pressClear();
             else if (Step == u"delete")
                 pressDelete();
-            else if (Step.count(u'G') + Step.count(u'Y') + Step.count(u'R') == Step.size())
+            else if (isColours(Step))
                 press(Step);
             else {
                 qWarning("no such step: %s", qPrintable(Step));
@@ -134,6 +136,22 @@ public:
             }
         }
         return true;
+    }
+
+    // The strip a "stripN" step clicks; -1 for any other step.
+    static int stripOf(const QString &Step)
+    {
+        if (!Step.startsWith(u"strip"))
+            return -1;
+        bool Number = false;
+        const int Index = QStringView(Step).mid(5).toInt(&Number);
+        return Number && Index >= 0 ? Index : -1;
+    }
+    // Whether Step is a run of colour letters, one press each.
+    static bool isColours(const QString &Step)
+    {
+        return !Step.isEmpty()
+            && Step.count(u'G') + Step.count(u'Y') + Step.count(u'R') == Step.size();
     }
 
     // ---- what the screen shows
@@ -203,14 +221,24 @@ public:
                 letterOf(static_cast<const TBrush *>(Form->ListBoxShowEvents->Items.Objects(I)));
         return Colours;
     }
-    static QChar letterOf(const TBrush *Brush)
+    static QChar letterOf(const TBrush *Brush) { return Brush ? letterOf(Brush->Color) : u'?'; }
+
+    // ---- colour letters: the one mapping between the letters that steps and checks use and
+    // the colours a user sees. Any other colour reads as '-' (the panel's button face before
+    // the first press), and any other letter stands for the button face.
+
+    static TColor colourOf(QChar Letter)
     {
-        if (!Brush)
-            return u'?';
-        return Brush->Color == clLime  ? u'G'
-            : Brush->Color == clYellow ? u'Y'
-            : Brush->Color == clRed    ? u'R'
-                                       : u'?';
+        return Letter == u'G' ? clLime
+            : Letter == u'Y'  ? clYellow
+            : Letter == u'R'  ? clRed
+                              : clBtnFace;
+    }
+    // As the screen shows it.
+    static QColor shownColourOf(QChar Letter) { return toQColor(colourOf(Letter)); }
+    static QChar letterOf(TColor Colour)
+    {
+        return Colour == clLime ? u'G' : Colour == clYellow ? u'Y' : Colour == clRed ? u'R' : u'-';
     }
 
     TFrmHueloop *Form = nullptr;

@@ -4,10 +4,9 @@
 
 // What a screen reader is told while the window is used: every change comes as an accessibility
 // event with the words for it, and the accessible tree follows the strips.
-#include "tests/support/ReportLog.h"
+#include "WindowFixture.h"
 
 #include "platform/controls/ListBoxAccessible.h"
-#include "ui/Hueloopu.h"
 
 #include <QAccessible>
 #include <QHash>
@@ -114,11 +113,11 @@ private slots:
     void keptWordsAreKeptTrue();
 
 private:
-    // Runs the user's steps, separated by spaces: G, Y, R press a colour button; "strip N"
-    // clicks strip N; "tab" and "backtab" press Tab and Shift+Tab where the focus is;
-    // "delete", "down" and "end" press those keys in the list; "clear" and "play" press those
-    // buttons ("play" waits for playback to end, "start" does not); "tick" waits for playback's
-    // next step.
+    // Runs the user's steps in WindowFixture's words, separated by spaces: colour letters press
+    // those buttons ("GYR"), "strip2" clicks strip 2, "clear", "start" and "play" press those
+    // buttons; here "play" and "tick" wait for the real timer, whose notifications a reader
+    // hears. Its own words: "tab" and "backtab" press Tab and Shift+Tab where the focus is, and
+    // "delete", "down" and "end" press those keys in the list.
     void perform(const QString &Steps);
     // What a screen reader does when it walks the list: reads every strip.
     void readAllStrips();
@@ -162,13 +161,10 @@ void tst_Accessibility::perform(const QString &Steps)
     const QStringList Words = Steps.split(u' ', Qt::SkipEmptyParts);
     for (int I = 0; I < Words.size(); ++I) {
         const QString &Step = Words[I];
-        if (Step == u"G" || Step == u"Y" || Step == u"R") {
-            QTest::mouseClick(Step == u"G"       ? Form->BtnGreen
-                                  : Step == u"Y" ? Form->BtnYellow
-                                                 : Form->BtnRed,
-                              Qt::LeftButton);
-        } else if (Step == u"strip") {
-            const int Index = Words[++I].toInt();
+        if (WindowFixture::isColours(Step)) {
+            for (QChar Letter : Step)
+                QTest::mouseClick(WindowFixture::colourButton(Form, Letter), Qt::LeftButton);
+        } else if (const int Index = WindowFixture::stripOf(Step); Index >= 0) {
             QTest::mouseClick(
                 List->viewport(), Qt::LeftButton, {},
                 QPoint(20,
@@ -238,7 +234,7 @@ void tst_Accessibility::changesAreTold_data()
     // the one from before the replay; the renames that follow it bring "current" along.
     QTest::addRow("selecting a strip")
         << "G Y R"
-        << "strip 1"
+        << "strip1"
         << QStringList{"focus: list", "focus 1: Yellow, event 2 of 3",
                        "renamed 0: Green, event 1 of 3", "renamed 1: Yellow, event 2 of 3, current",
                        "panel: Yellow"};
@@ -281,19 +277,19 @@ void tst_Accessibility::changesAreTold_data()
     // The strips after the deleted one move up and every count goes down; strips already read
     // keep being the same objects and are told their new words.
     QTest::addRow("delete in the middle")
-        << "G Y R strip 1"
+        << "G Y R strip1"
         << "delete"
         << QStringList{"rows removed 1-1", "renamed 0: Green, event 1 of 2",
                        "renamed 1: Red, event 2 of 2, current",
                        "say: Yellow deleted, current is Red, event 2 of 2"};
     QTest::addRow("delete the last")
-        << "G Y R strip 2"
+        << "G Y R strip2"
         << "delete"
         << QStringList{"rows removed 2-2", "renamed 0: Green, event 1 of 2",
                        "renamed 1: Yellow, event 2 of 2, current",
                        "say: Red deleted, current is Yellow, event 2 of 2"};
     QTest::addRow("delete the only one")
-        << "G strip 0"
+        << "G strip0"
         << "delete" << QStringList{"rows removed 0-0", "say: Green deleted, no events left"};
     // A Delete that fails is reported in the error box and says nothing else.
     QTest::addRow("delete with nothing current") << "G Y play backtab"
@@ -327,11 +323,11 @@ void tst_Accessibility::panelDescribesItsColour()
     QCOMPARE(Panel->text(QAccessible::Description), "Button face");
     perform("G Y");
     QCOMPARE(Panel->text(QAccessible::Description), "Yellow");
-    perform("strip 0");
+    perform("strip0");
     QCOMPARE(Panel->text(QAccessible::Description), "Green");
     // Painting the colour it already has tells nothing.
     Heard.clear();
-    perform("strip 0");
+    perform("strip0");
     QVERIFY(!Heard.contains("panel: Green"));
 }
 
@@ -345,14 +341,14 @@ void tst_Accessibility::longListReadWholeStaysCheap_data()
     QTest::addRow("a press") << ""
                              << "G";
     QTest::addRow("a replay by click") << ""
-                                       << "strip 3";
-    QTest::addRow("a replay by keyboard") << "strip 3"
+                                       << "strip3";
+    QTest::addRow("a replay by keyboard") << "strip3"
                                           << "down";
-    QTest::addRow("scrolling to the last strip") << "strip 3"
+    QTest::addRow("scrolling to the last strip") << "strip3"
                                                  << "end";
-    QTest::addRow("delete") << "strip 3"
+    QTest::addRow("delete") << "strip3"
                             << "delete";
-    QTest::addRow("delete at the end") << "strip 3 end"
+    QTest::addRow("delete at the end") << "strip3 end"
                                        << "delete";
     QTest::addRow("clear") << ""
                            << "clear";
@@ -401,7 +397,7 @@ void tst_Accessibility::longListReadWholeKeepsLittle()
 
     // Strips read long ago and let go of, or never told of a change, say the true words when
     // asked again.
-    perform("G strip 2");
+    perform("G strip2");
     QCOMPARE(Reader->child(0)->text(QAccessible::Name), "Green, event 1 of 3001");
     QCOMPARE(Reader->child(1500)->text(QAccessible::Name), "Green, event 1501 of 3001");
     QCOMPARE(Reader->child(2)->text(QAccessible::Name), "Red, event 3 of 3001, current");
@@ -420,7 +416,7 @@ void tst_Accessibility::keptWordsAreKeptTrue_data()
     QTest::addColumn<bool>("stillAnswer");
 
     QTest::addRow("a press") << "G" << true;
-    QTest::addRow("a delete before them") << "strip 0 delete" << true;
+    QTest::addRow("a delete before them") << "strip0 delete" << true;
     QTest::addRow("clear") << "clear" << false;
 }
 

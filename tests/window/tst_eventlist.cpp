@@ -17,11 +17,6 @@ const QColor Yellow = toQColor(clYellow);
 const QColor Red = toQColor(clRed);
 const QColor Black = toQColor(clBlack);
 
-QColor colourOf(QChar C)
-{
-    return C == u'G' ? Lime : C == u'Y' ? Yellow : Red;
-}
-
 } // namespace
 
 class tst_EventList : public QObject
@@ -120,11 +115,11 @@ void tst_EventList::scrolledListShowsAndReplaysTheStripsInView()
     const int Top = List->TopIndex();
     QVERIFY(Top > 0);
     for (int I = Top; I < Presses.size(); ++I)
-        QCOMPARE(W.stripPixel(I, 10), colourOf(Presses[I]));
+        QCOMPARE(W.stripPixel(I, 10), WindowFixture::shownColourOf(Presses[I]));
     // A click lands on the strip shown under the pointer.
     W.clickStrip(Top + 1);
     QCOMPARE(W.Form->Current(), Top + 1);
-    QCOMPARE(toQColor(W.Form->PanelPaint->Color()), colourOf(Presses[Top + 1]));
+    QCOMPARE(toQColor(W.Form->PanelPaint->Color()), WindowFixture::shownColourOf(Presses[Top + 1]));
     QCOMPARE(W.stripPixel(Top + 1, 21, 0), Black);
 }
 
@@ -163,7 +158,7 @@ void tst_EventList::clickOnStripReplaysIt()
     TListBox *List = W.Form->ListBoxShowEvents;
     W.clickStrip(strip);
     const QChar Letter = QString("YRG")[strip];
-    const TColor Own = Letter == u'Y' ? clYellow : Letter == u'R' ? clRed : clLime;
+    const TColor Own = WindowFixture::colourOf(Letter);
     QCOMPARE(W.Form->Current(), strip);
     QCOMPARE(W.Form->PanelPaint->Color(), Own);
     QCOMPARE(recorded(W), "YRG"); // a replay records nothing
@@ -172,8 +167,9 @@ void tst_EventList::clickOnStripReplaysIt()
     // a highlight.
     QCOMPARE(W.stripPixel(strip, 21, 0), Black);
     QCOMPARE(framesOnScreen(W, 3), 1);
-    QCOMPARE(W.stripPixel(strip), colourOf(Letter));
-    QCOMPARE(W.stripPixel((strip + 1) % 3, 21, 0), colourOf(QString("YRG")[(strip + 1) % 3]));
+    QCOMPARE(W.stripPixel(strip), WindowFixture::shownColourOf(Letter));
+    QCOMPARE(W.stripPixel((strip + 1) % 3, 21, 0),
+             WindowFixture::shownColourOf(QString("YRG")[(strip + 1) % 3]));
     // Clicking the same strip again replays it again, after a press has painted over it.
     W.press(Letter == u'R' ? "G" : "R");
     W.clickStrip(strip);
@@ -288,13 +284,14 @@ void tst_EventList::deleteKey()
     // On screen the strips below moved up, and the row freed at the bottom shows the list's
     // own colour.
     for (int I = 0; I < after.size(); ++I)
-        QCOMPARE(W.stripPixel(I), colourOf(after[I]));
+        QCOMPARE(W.stripPixel(I), WindowFixture::shownColourOf(after[I]));
     QCOMPARE(W.stripPixel(int(after.size())), toQColor(clBtnFace));
     QCOMPARE(W.stripPixel(int(after.size()), 0, 15), toQColor(clBtnFace));
     // The event that moved into the position's place is framed when the list next paints it.
     if (currentAfter >= 0 && currentAfter < after.size()) {
         QCOMPARE(W.nextPaintStripPixel(currentAfter, 21, 0), Black);
-        QCOMPARE(W.nextPaintStripPixel(currentAfter), colourOf(after[currentAfter]));
+        QCOMPARE(W.nextPaintStripPixel(currentAfter),
+                 WindowFixture::shownColourOf(after[currentAfter]));
     }
     // With the only event gone, the next press of Delete reports.
     if (after.isEmpty()) {

@@ -4,35 +4,13 @@
 
 #include "WindowFixture.h"
 
-#include "platform/memory/Memory.h"
+#include "tests/support/Refusal.h"
 
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
-
 namespace {
-
-// Refuses the N-th request for memory from now on, counted from 1; none for 0.
-int RefuseAt = 0;
-int Requests = 0;
-
-bool refuseTheChosenOne()
-{
-    return ++Requests == RefuseAt;
-}
-
-void refuse(int Nth)
-{
-    RefuseAt = Nth;
-    Requests = 0;
-    RefuseAllocation = refuseTheChosenOne;
-}
-
-char colourOf(TColor Colour)
-{
-    return Colour == clLime ? 'G' : Colour == clYellow ? 'Y' : Colour == clRed ? 'R' : '-';
-}
 
 class TFailingDraw : public TObject
 {
@@ -52,7 +30,7 @@ class tst_Faults : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { RefuseAllocation = nullptr; }
+    void cleanup() { Refusal::stop(); }
     void pressIsRecordedWholeOrNotAtAll_data();
     void pressIsRecordedWholeOrNotAtAll();
     void failedCreationEndsTheProgram_data();
@@ -91,12 +69,12 @@ void tst_Faults::pressIsRecordedWholeOrNotAtAll()
     const int RangeBefore = List->verticalScrollBar()->maximum();
     QVERIFY(RangeBefore > 0);
 
-    refuse(refused);
+    Refusal::refuse(refused);
     W.press(colour);
-    RefuseAllocation = nullptr;
+    Refusal::stop();
 
     QCOMPARE(W.Log.Messages, QStringList{"Out of memory."});
-    QCOMPARE(colourOf(Form->PanelPaint->Color()), colour[0].toLatin1());
+    QCOMPARE(WindowFixture::letterOf(Form->PanelPaint->Color()), colour[0]);
     QCOMPARE(W.recordedColours(), Before);
     QCOMPARE(W.stripColours(), Before);
     QCOMPARE(List->verticalScrollBar()->maximum(), RangeBefore);
@@ -108,10 +86,11 @@ void tst_Faults::pressIsRecordedWholeOrNotAtAll()
     for (int Row = 0; Row < 3; ++Row) {
         W.clickStrip(Row);
         QCOMPARE(Form->Current(), Row);
-        QCOMPARE(colourOf(Form->PanelPaint->Color()), Before[Row].toLatin1());
+        QCOMPARE(WindowFixture::letterOf(Form->PanelPaint->Color()), Before[Row]);
         const QColor Shown = W.stripPixel(Row, 10);
-        QCOMPARE(colourOf(TColor(Shown.red() | Shown.green() << 8 | Shown.blue() << 16)),
-                 Before[Row].toLatin1());
+        QCOMPARE(
+            WindowFixture::letterOf(TColor(Shown.red() | Shown.green() << 8 | Shown.blue() << 16)),
+            Before[Row]);
     }
     // Delete removes the current press from both, with nothing left to report.
     QTest::keyClick(List, Qt::Key_Delete);
@@ -128,10 +107,10 @@ void tst_Faults::failedCreationEndsTheProgram_data()
     // Each request of the window's creation refused in turn: the window's own, its controls',
     // and in its creation handler its recorder's and its three brushes'. A window made once,
     // nothing refused, tells how many there are.
-    refuse(0);
+    Refusal::refuse(0);
     auto *Form = createForm<TFrmHueloop>();
-    RefuseAllocation = nullptr;
-    const int Made = Requests;
+    Refusal::stop();
+    const int Made = Refusal::Requests;
     Form->Free();
     QVERIFY2(Made > 0, "the window's creation asked for no memory");
     for (int Nth = 1; Nth <= Made; ++Nth)
@@ -148,9 +127,9 @@ void tst_Faults::failedCreationEndsTheProgram()
         TApplication Program;
         ReportLog Log;
         TFrmHueloop *Form = nullptr;
-        refuse(refused);
+        Refusal::refuse(refused);
         Program.CreateForm(Form);
-        RefuseAllocation = nullptr;
+        Refusal::stop();
 
         QCOMPARE(Log.Messages, QStringList{"Out of memory."});
         QCOMPARE(Form, nullptr);

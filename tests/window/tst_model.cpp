@@ -3,11 +3,12 @@
 // SPDX-License-Identifier: MIT
 
 // Long random use of the real window, step by step against a small model of what it should do.
-#include "tests/support/ErrorBoxes.h"
 #include "WindowFixture.h"
 
+#include "tests/support/ErrorBoxes.h"
+#include "tests/support/Refusal.h"
+
 #include "platform/core/Dispatch.h"
-#include "platform/memory/Memory.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -77,15 +78,6 @@ int ticksWhileShown(const Step &S)
 bool tickWhileClosing(const Step &S)
 {
     return S.Behind / 3 != 0;
-}
-
-int RefuseAt = 0;
-int Requests = 0;
-
-// Refuses the chosen request from now on, counted from 1, and that one only.
-bool refuseOnce()
-{
-    return ++Requests == RefuseAt;
 }
 
 QString describeAction(const Step &S)
@@ -260,11 +252,6 @@ QString mismatch(const char *What, const QString &Got, const QString &Expected)
         .arg(Got.mid(At, 20), Expected.mid(At, 20));
 }
 
-char colourOf(TColor Colour)
-{
-    return Colour == clLime ? 'G' : Colour == clYellow ? 'Y' : Colour == clRed ? 'R' : '-';
-}
-
 // Counts the timer's ticks on their way to the window's handler, wherever they come from.
 class TTickCounter : public TObject
 {
@@ -285,7 +272,7 @@ class tst_Model : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { RefuseAllocation = nullptr; }
+    void cleanup() { Refusal::stop(); }
     void randomUseMatchesTheModel_data();
     void randomUseMatchesTheModel();
     void randomUseWithRealErrorBoxes();
@@ -321,9 +308,9 @@ QString tst_Model::difference(const WindowFixture &W, const Model &M, int Report
         Out << mismatch("strips", Strips, M.Events);
     if (Form->Current() != M.Current)
         Out << QString("FCurrent %1, expected %2").arg(Form->Current()).arg(M.Current);
-    if (colourOf(Form->PanelPaint->Color()) != M.Panel)
+    if (WindowFixture::letterOf(Form->PanelPaint->Color()).toLatin1() != M.Panel)
         Out << QString("panel %1, expected %2")
-                   .arg(colourOf(Form->PanelPaint->Color()))
+                   .arg(WindowFixture::letterOf(Form->PanelPaint->Color()).toLatin1())
                    .arg(M.Panel);
     if (Form->TimerPlayBack->Enabled() != M.TimerOn)
         Out << QString("timer %1, expected %2").arg(Form->TimerPlayBack->Enabled()).arg(M.TimerOn);
@@ -392,11 +379,9 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
             QTest::mouseClick(Buttons[S.Arg], Qt::LeftButton);
             break;
         case Step::FailedPress:
-            RefuseAt = S.Arg2 % PressRequests + 1;
-            Requests = 0;
-            RefuseAllocation = refuseOnce;
+            Refusal::refuse(S.Arg2 % PressRequests + 1);
             QTest::mouseClick(Buttons[S.Arg], Qt::LeftButton);
-            RefuseAllocation = nullptr;
+            Refusal::stop();
             break;
         case Step::ForeignCall: {
             TButton *Button = Buttons[S.Arg];

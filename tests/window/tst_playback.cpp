@@ -21,12 +21,6 @@ public:
     QList<qint64> Ticks;
 };
 
-// The colour a user sees for a colour letter (G, Y, R), or the button face for any other.
-QColor colourOf(QChar C)
-{
-    return toQColor(C == u'G' ? clLime : C == u'Y' ? clYellow : C == u'R' ? clRed : clBtnFace);
-}
-
 QString accessibleName(QWidget *Widget)
 {
     QAccessibleInterface *Interface = QAccessible::queryAccessibleInterface(Widget);
@@ -168,8 +162,10 @@ void tst_Playback::playback()
     // What shows at this very moment, before anything else is painted.
     for (int I = 0; I < recorded.size(); ++I)
         QCOMPARE(W.screenStripPixel(I, 21, 0),
-                 framed.contains(I) ? toQColor(clBlack) : colourOf(recorded[I]));
-    QCOMPARE(W.screenPixel(W.Form->PanelPaint, QPoint(38, 32)), colourOf(panel));
+                 framed.contains(I) ? toQColor(clBlack)
+                                    : WindowFixture::shownColourOf(recorded[I]));
+    QCOMPARE(W.screenPixel(W.Form->PanelPaint, QPoint(38, 32)),
+             WindowFixture::shownColourOf(panel));
 
     QCOMPARE(W.Form->TimerPlayBack->Enabled(), playing);
     QCOMPARE(W.Form->Current(), current);
