@@ -52,9 +52,9 @@ const Qt::KeyboardModifiers DeleteModifiers[] = {Qt::NoModifier, Qt::ShiftModifi
                                                  Qt::ControlModifier, Qt::AltModifier};
 const char *const DeleteModifierNames[] = {"", "Shift+", "Ctrl+", "Alt+"};
 static_assert(std::size(DeleteModifiers) == std::size(DeleteModifierNames));
-// How many requests for memory a press makes that can be refused: room in the recorder, the
-// event, the list's entry, its scroll range and its area to paint.
-const int PressRequests = 5;
+// How many requests for memory a press makes that can be refused, found by refusing each in
+// turn until a press goes through (initTestCase).
+int PressRequests = 0;
 // Window heights a resize step picks from: the list's page of rows changes with them.
 const int Heights[] = {120, 234, 400, 60};
 
@@ -272,6 +272,7 @@ class tst_Model : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup() { Refusal::stop(); }
     void randomUseMatchesTheModel_data();
     void randomUseMatchesTheModel();
@@ -295,6 +296,31 @@ private:
     int BoxesShown = 0;
     TApplication App;
 };
+
+void tst_Model::initTestCase()
+{
+    WindowFixture W;
+    TListBox *List = W.Form->ListBoxShowEvents;
+    // More strips than fit, so that every part of a press is in play, its scroll range too.
+    const QString Before = QString("GYR").repeated(List->viewport()->height() / List->ItemHeight());
+    W.press(Before);
+    int Refused = 0;
+    for (; Refused < 1000; ++Refused) {
+        Refusal::refuse(Refused + 1);
+        W.press("G");
+        Refusal::stop();
+        if (!Refusal::refused())
+            break;
+    }
+    QVERIFY2(Refused > 0, "a press asked for no memory that could be refused");
+    QVERIFY2(Refused < 1000, "every request of a press refused, and still more");
+    // Each refused in turn failed its press whole, with one report, until the press went through.
+    QCOMPARE(W.Log.Messages, QStringList(Refused, "Out of memory."));
+    QCOMPARE(W.recordedColours(), Before + "G");
+    QCOMPARE(W.stripColours(), Before + "G");
+    PressRequests = Refused;
+    qInfo("a press makes %d requests for memory that can be refused", PressRequests);
+}
 
 QString tst_Model::difference(const WindowFixture &W, const Model &M, int Reports)
 {
