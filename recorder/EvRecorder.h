@@ -28,14 +28,12 @@ protected:
     };
 
 public:
-    explicit TEventItem(CreationKey, TDEventRecorder *ARecorder) : FRecorder(ARecorder) {}
+    explicit TEventItem(CreationKey) {}
 
     // Creation bound to the kind: Kind's own construction runs TEventItem's, then the finished
     // item is appended. If Kind's construction throws, nothing was appended.
     template <class Kind = TEventItem>
     static Kind *Create(TDEventRecorder *ARecorder);
-
-    TDEventRecorder *FRecorder;
 
 private:
     static void append(TDEventRecorder *ARecorder, TEventItem *Item) noexcept;
@@ -80,7 +78,7 @@ Kind *TEventItem::Create(TDEventRecorder *ARecorder)
     // Room first, so that appending the finished item cannot fail and leave it unowned.
     checkAllocation(); // room in the recorder for one more event
     reserveOne(ARecorder);
-    auto *Item = new Kind(CreationKey(), ARecorder);
+    auto *Item = new Kind(CreationKey());
     append(ARecorder, Item);
     return Item;
 }

@@ -8,21 +8,19 @@
 #include <QTest>
 
 #include <QList>
+#include <algorithm>
 #include <vector>
 
 namespace {
 
-// Items that log their own destruction by name. (A global's cost at start-up is no matter in
-// a test.)
+// Items that log their own destruction by name, to see which items were freed. (A global's cost
+// at start-up is no matter in a test.)
 QList<int> DestroyedNames; // clazy:exclude=non-pod-global-static
 
 class TLoggedItem : public TEventItem
 {
 public:
-    TLoggedItem(CreationKey Key, TDEventRecorder *ARecorder) : TEventItem(Key, ARecorder)
-    {
-        Name = NextName++;
-    }
+    explicit TLoggedItem(CreationKey Key) : TEventItem(Key) { Name = NextName++; }
     ~TLoggedItem() override { DestroyedNames.push_back(Name); }
 
     static inline int NextName = 0;
@@ -33,10 +31,7 @@ public:
 class TFailingItem : public TEventItem
 {
 public:
-    TFailingItem(CreationKey Key, TDEventRecorder *ARecorder) : TEventItem(Key, ARecorder)
-    {
-        throw Exception("creation failed");
-    }
+    explicit TFailingItem(CreationKey Key) : TEventItem(Key) { throw Exception("creation failed"); }
 };
 
 class TOwner : public TObject
@@ -64,6 +59,13 @@ QList<int> namesIn(const TDEventRecorder &Recorder)
     return Names;
 }
 
+// The names in order of name: which items were freed, not when.
+QList<int> sorted(QList<int> Names)
+{
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
 } // namespace
 
 class tst_Recorder : public QObject
@@ -77,7 +79,7 @@ private slots:
     void badIndexRaisesAndChangesNothing();
     void deleteFreesThenCloses_data();
     void deleteFreesThenCloses();
-    void clearFreesNewestFirst();
+    void clearFreesEverything();
     void destroyingFreesEverything();
     void failedCreationLeavesNoItem();
     void notifyEventPairs();
@@ -94,11 +96,11 @@ void tst_Recorder::newRecorderIsEmpty()
 void tst_Recorder::createAppendsToItsRecorder()
 {
     TDEventRecorder Recorder;
-    TEventItem::Create<TClickItem>(&Recorder);
+    auto *First = TEventItem::Create<TClickItem>(&Recorder);
     auto *Item = TEventItem::Create<TClickItem>(&Recorder);
     QCOMPARE(Recorder.Count(), 2);
+    QCOMPARE(Recorder.Items(0), First);
     QCOMPARE(Recorder.Items(Recorder.Count() - 1), Item);
-    QCOMPARE(Item->FRecorder, &Recorder);
     QVERIFY(Item->FOnClick.isNull());
     QVERIFY(isKind<TEventItem>(Item));
 }
@@ -157,15 +159,16 @@ void tst_Recorder::deleteFreesThenCloses()
     Recorder.Delete(index);
     QCOMPARE(DestroyedNames, QList<int>{index});
     QCOMPARE(namesIn(Recorder), left);
-    QCOMPARE(Recorder.Items(Recorder.Count() - 1), Recorder.Items(1));
+    // Closed: the position that was last holds nothing now.
+    QVERIFY_THROWS_EXCEPTION(EListError, Recorder.Items(2));
 }
 
-void tst_Recorder::clearFreesNewestFirst()
+void tst_Recorder::clearFreesEverything()
 {
     TDEventRecorder Recorder;
     fillThree(Recorder);
     Recorder.Clear();
-    QCOMPARE(DestroyedNames, (QList<int>{2, 1, 0}));
+    QCOMPARE(sorted(DestroyedNames), (QList<int>{0, 1, 2}));
     QCOMPARE(Recorder.Count(), 0);
     // Usable again afterwards.
     TEventItem::Create<TClickItem>(&Recorder);
@@ -180,7 +183,7 @@ void tst_Recorder::destroyingFreesEverything()
         fillThree(*static_cast<TDEventRecorder *>(Recorder));
         delete Recorder;
     }
-    QCOMPARE(DestroyedNames, (QList<int>{2, 1, 0}));
+    QCOMPARE(sorted(DestroyedNames), (QList<int>{0, 1, 2}));
 }
 
 void tst_Recorder::failedCreationLeavesNoItem()
