@@ -90,6 +90,7 @@ private slots:
     void iconPictures();
     void layout_data();
     void layout();
+    void controlsTileTheWindow();
     void resizingGrowsOnlyTheList();
     void tabOrder();
     void colourHandler_data();
@@ -120,6 +121,28 @@ QWidget *component(TFrmHueloop *Form, const QString &Name)
         {"ListBoxShowEvents", Form->ListBoxShowEvents},
     };
     return Components.value(Name);
+}
+
+// Where each component is now, by name, within its parent.
+QHash<QString, QRect> geometries(TFrmHueloop *Form)
+{
+    QHash<QString, QRect> Geometries;
+    for (const char *Name :
+         {"Panel1", "Panel2", "Panel3", "PanelPaint", "BtnPlayEvents", "BtnClearEvents", "BtnGreen",
+          "BtnYellow", "BtnRed", "ListBoxShowEvents"})
+        Geometries.insert(Name, component(Form, Name)->geometry());
+    return Geometries;
+}
+
+// Whether Inner sits in the middle of Outer (Inner's parent) from side to side, or from top to
+// bottom, to a pixel: what an odd number of pixels left over allows.
+bool centredAcross(QRect Inner, QSize Outer)
+{
+    return std::abs(Inner.left() - (Outer.width() - 1 - Inner.right())) <= 1;
+}
+bool centredDown(QRect Inner, QSize Outer)
+{
+    return std::abs(Inner.top() - (Outer.height() - 1 - Inner.bottom())) <= 1;
 }
 
 } // namespace
@@ -218,37 +241,38 @@ void tst_Window::iconPictures()
 void tst_Window::layout_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
     // How a panel's outermost bevel looks on screen: "sunken" or "raised"; empty for no panel.
     QTest::addColumn<QString>("bevel");
-    QTest::addRow("Panel2") << "Panel2" << QRect(0, 154, 294, 53) << QString() << "sunken";
-    QTest::addRow("BtnPlayEvents")
-        << "BtnPlayEvents" << QRect(12, 12, 121, 33) << "Play Events" << QString();
-    QTest::addRow("BtnClearEvents")
-        << "BtnClearEvents" << QRect(152, 12, 109, 33) << "Clear Events" << QString();
-    QTest::addRow("Panel3") << "Panel3" << QRect(0, 0, 109, 154) << QString() << "sunken";
-    QTest::addRow("BtnGreen") << "BtnGreen" << QRect(10, 16, 89, 33) << "Green" << QString();
-    QTest::addRow("BtnYellow") << "BtnYellow" << QRect(10, 60, 89, 33) << "Yellow" << QString();
-    QTest::addRow("BtnRed") << "BtnRed" << QRect(10, 104, 89, 33) << "Red" << QString();
-    QTest::addRow("Panel1") << "Panel1" << QRect(109, 0, 140, 154) << QString() << "sunken";
-    QTest::addRow("PanelPaint") << "PanelPaint" << QRect(32, 44, 77, 65) << QString() << "raised";
-    QTest::addRow("ListBoxShowEvents")
-        << "ListBoxShowEvents" << QRect(249, 0, 45, 154) << QString() << QString();
+    QTest::addRow("Panel2") << "Panel2" << QString() << "sunken";
+    QTest::addRow("BtnPlayEvents") << "BtnPlayEvents"
+                                   << "Play Events" << QString();
+    QTest::addRow("BtnClearEvents") << "BtnClearEvents"
+                                    << "Clear Events" << QString();
+    QTest::addRow("Panel3") << "Panel3" << QString() << "sunken";
+    QTest::addRow("BtnGreen") << "BtnGreen"
+                              << "Green" << QString();
+    QTest::addRow("BtnYellow") << "BtnYellow"
+                               << "Yellow" << QString();
+    QTest::addRow("BtnRed") << "BtnRed"
+                            << "Red" << QString();
+    QTest::addRow("Panel1") << "Panel1" << QString() << "sunken";
+    QTest::addRow("PanelPaint") << "PanelPaint" << QString() << "raised";
 }
 
 void tst_Window::layout()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, geometry);
     QFETCH(QString, caption);
     QFETCH(QString, bevel);
     WindowFixture W;
     QWidget *Widget = component(W.Form, name);
-    QCOMPARE(Widget->geometry(), geometry);
     if (auto *Button = qobject_cast<QPushButton *>(Widget)) {
         QCOMPARE(Button->text(), caption);
         QVERIFY(!Button->isDefault() && !Button->autoDefault());
+        // The whole caption shows.
+        QVERIFY(Button->fontMetrics().horizontalAdvance(caption) < Button->width());
+        QCOMPARE(Button->height(), W.Form->BtnGreen->height());
     }
     if (bevel.isEmpty())
         return;
@@ -266,18 +290,80 @@ void tst_Window::layout()
     QCOMPARE(W.pixel(Widget, QPoint(Right, Bottom / 2)), Shaded);
 }
 
+// The window as a user sees it laid out, by the relations between its parts rather than their
+// coordinates (its size is in startState).
+void tst_Window::controlsTileTheWindow()
+{
+    WindowFixture W;
+    TFrmHueloop *Form = W.Form;
+    const QRect Left = Form->Panel3->geometry(), Middle = Form->Panel1->geometry(),
+                List = Form->ListBoxShowEvents->geometry(), Bottom = Form->Panel2->geometry();
+    // Three columns side by side from the top, left to right, and below them the bar of Play
+    // Events and Clear Events across the whole width: together they cover the window, once.
+    QCOMPARE(Left.united(Middle).united(List).united(Bottom), Form->rect());
+    const auto area = [](QRect R) { return R.width() * R.height(); };
+    QCOMPARE(area(Left) + area(Middle) + area(List) + area(Bottom), area(Form->rect()));
+    QCOMPARE(Bottom.width(), Form->width());
+    QCOMPARE(Bottom.bottom(), Form->rect().bottom());
+    QVERIFY(Left.right() < Middle.left() && Middle.right() < List.left());
+    for (const QRect &Column : {Left, Middle, List}) {
+        QCOMPARE(Column.top(), 0);
+        QCOMPARE(Column.bottom() + 1, Bottom.top());
+    }
+
+    // Green, Yellow and Red one below the other, the same size, evenly spaced, in the middle of
+    // the left column.
+    const QRect Green = Form->BtnGreen->geometry(), Yellow = Form->BtnYellow->geometry(),
+                Red = Form->BtnRed->geometry();
+    for (TButton *Button : {Form->BtnGreen, Form->BtnYellow, Form->BtnRed})
+        QCOMPARE(Button->parentWidget(), Form->Panel3);
+    QCOMPARE(Yellow.size(), Green.size());
+    QCOMPARE(Red.size(), Green.size());
+    QCOMPARE(Yellow.left(), Green.left());
+    QCOMPARE(Red.left(), Green.left());
+    QVERIFY(Green.bottom() < Yellow.top() && Yellow.bottom() < Red.top());
+    QCOMPARE(Yellow.top() - Green.bottom(), Red.top() - Yellow.bottom());
+    QVERIFY(centredAcross(Green, Left.size()));
+    QVERIFY(centredDown(Green.united(Red), Left.size()));
+
+    // The colour panel, wider than tall, in the middle of the middle column.
+    const QRect Paint = Form->PanelPaint->geometry();
+    QCOMPARE(Form->PanelPaint->parentWidget(), Form->Panel1);
+    QVERIFY(Paint.width() > Paint.height());
+    QVERIFY(centredAcross(Paint, Middle.size()));
+    QVERIFY(centredDown(Paint, Middle.size()));
+
+    // Play Events, then Clear Events, side by side in the bar.
+    const QRect Play = Form->BtnPlayEvents->geometry(), Clear = Form->BtnClearEvents->geometry();
+    for (TButton *Button : {Form->BtnPlayEvents, Form->BtnClearEvents}) {
+        QCOMPARE(Button->parentWidget(), Form->Panel2);
+        QVERIFY(Form->Panel2->rect().contains(Button->geometry()));
+    }
+    QCOMPARE(Clear.top(), Play.top());
+    QCOMPARE(Clear.height(), Play.height());
+    QVERIFY(Play.right() < Clear.left());
+}
+
 void tst_Window::resizingGrowsOnlyTheList()
 {
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
-    Form->resize(394, 307);
-    QCOMPARE(Form->Panel2->geometry(), QRect(0, 254, 394, 53));
-    QCOMPARE(Form->Panel3->geometry(), QRect(0, 0, 109, 254));
-    QCOMPARE(Form->Panel1->geometry(), QRect(109, 0, 140, 254));
-    QCOMPARE(Form->ListBoxShowEvents->geometry(), QRect(249, 0, 145, 254));
-    QCOMPARE(Form->PanelPaint->geometry(), QRect(32, 44, 77, 65));
-    Form->resize(280, 180);
-    QCOMPARE(Form->ListBoxShowEvents->geometry(), QRect(249, 0, 31, 127));
+    const QHash<QString, QRect> Before = geometries(Form);
+    const QSize Start = Form->size();
+    for (const QSize Change : {QSize(100, 100), QSize(-14, -27)}) {
+        Form->resize(Start + Change);
+        const int Wider = Change.width(), Taller = Change.height();
+        // The bar keeps its height at the bottom, across the whole width; the two left columns
+        // keep their width; the list takes what is left. Nothing inside the panels moves.
+        QCOMPARE(Form->Panel2->geometry(), Before["Panel2"].adjusted(0, Taller, Wider, Taller));
+        QCOMPARE(Form->Panel3->geometry(), Before["Panel3"].adjusted(0, 0, 0, Taller));
+        QCOMPARE(Form->Panel1->geometry(), Before["Panel1"].adjusted(0, 0, 0, Taller));
+        QCOMPARE(Form->ListBoxShowEvents->geometry(),
+                 Before["ListBoxShowEvents"].adjusted(0, 0, Wider, Taller));
+        for (const char *Inside :
+             {"PanelPaint", "BtnPlayEvents", "BtnClearEvents", "BtnGreen", "BtnYellow", "BtnRed"})
+            QCOMPARE(component(Form, Inside)->geometry(), Before[Inside]);
+    }
 }
 
 void tst_Window::tabOrder()
