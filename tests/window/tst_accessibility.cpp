@@ -159,8 +159,7 @@ void tst_Accessibility::perform(const QString &Steps)
 {
     TListBox *List = Form->ListBoxShowEvents;
     const QStringList Words = Steps.split(u' ', Qt::SkipEmptyParts);
-    for (int I = 0; I < Words.size(); ++I) {
-        const QString &Step = Words[I];
+    for (const QString &Step : Words) {
         if (WindowFixture::isColours(Step)) {
             for (QChar Letter : Step)
                 QTest::mouseClick(WindowFixture::colourButton(Form, Letter), Qt::LeftButton);
