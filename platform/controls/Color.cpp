@@ -24,8 +24,6 @@ QPalette::ColorRole roleOf(TColor SystemColor)
         return QPalette::HighlightedText;
     case clBtnShadow:
         return QPalette::Dark;
-    case clBtnText:
-        return QPalette::ButtonText;
     case clBtnHighlight:
         return QPalette::Light;
     case clBtnFace:

@@ -101,16 +101,6 @@ void TWinControl::askForImageAgain() noexcept
     }
 }
 
-void TWinControl::SetFocus()
-{
-    FWidget->setFocus(Qt::OtherFocusReason);
-}
-
-bool TWinControl::Focused() const
-{
-    return FWidget->hasFocus();
-}
-
 void TWinControl::alignChildren(QWidget *Parent)
 {
     QRect Client = Parent->contentsRect();

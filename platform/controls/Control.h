@@ -28,7 +28,6 @@ public:
 
     void SetBounds(int Left, int Top, int Width, int Height);
 
-    TAlign Align() const { return FAlign; }
     void SetAlign(TAlign Value);
 
     // Invalidates the whole control and paints it before returning. A paint that fails throws
@@ -37,9 +36,6 @@ public:
     // Paints whatever is pending before returning, invalidating nothing new; a paint that fails
     // throws here, as with Repaint.
     virtual void Update();
-
-    void SetFocus();
-    bool Focused() const;
 
     // Docks Parent's aligned children: top and bottom edges first, then left and right, and
     // what remains to alClient; each group in the order the children were made.

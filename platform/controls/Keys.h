@@ -10,14 +10,11 @@
 
 class QKeyEvent;
 
-// Modifier keys and mouse buttons held down.
+// Modifier keys held down.
 using TShiftState = std::uint8_t;
 inline constexpr TShiftState ssShift = 0x01;
 inline constexpr TShiftState ssAlt = 0x02;
 inline constexpr TShiftState ssCtrl = 0x04;
-inline constexpr TShiftState ssLeft = 0x08;
-inline constexpr TShiftState ssRight = 0x10;
-inline constexpr TShiftState ssMiddle = 0x20;
 
 // Virtual-key codes, as the key handlers see them.
 inline constexpr std::uint16_t VK_BACK = 8;
