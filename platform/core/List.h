@@ -16,10 +16,9 @@ class TList
 public:
     // 125 references are 1000 bytes, the largest block the C library's malloc hands out as a
     // small request. A larger one makes it merge every small chunk freed so far first, and the
-    // events recorded in between land scattered over the heap: with blocks of 4 KiB, Clear
-    // Events at a million took four times as long. At a million entries a Delete moves at most
-    // a block and counts down the starts of some 8,000 blocks (32 KB), and once entries have
-    // gone a read searches those starts in 13 steps; while none has, it divides.
+    // events recorded in between land scattered over the heap, which slows Clear Events. A
+    // Delete moves at most a block and counts down the starts of the blocks behind it, and once
+    // entries have gone a read searches those starts; while none has, it divides.
     static constexpr int BlockSize = 125;
 
     TList() = default;
