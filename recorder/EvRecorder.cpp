@@ -6,16 +6,6 @@
 
 #include "platform/core/SysUtils.h"
 
-void TEventItem::reserveOne(TDEventRecorder *ARecorder)
-{
-    ARecorder->FList.Expand();
-}
-
-void TEventItem::append(TDEventRecorder *ARecorder, TEventItem *Item) noexcept
-{
-    ARecorder->FList.Add(Item);
-}
-
 // NOLINTNEXTLINE(bugprone-exception-escape): see the declaration.
 TDEventRecorder::~TDEventRecorder()
 {

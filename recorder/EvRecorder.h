@@ -4,10 +4,10 @@
 
 #pragma once
 
-#include "platform/memory/Memory.h"
 #include "platform/core/List.h"
 #include "platform/core/Method.h"
 #include "platform/core/Object.h"
+#include "platform/memory/Memory.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -70,6 +70,16 @@ private:
 
     TList FList; // of TEventItem *
 };
+
+inline void TEventItem::reserveOne(TDEventRecorder *ARecorder)
+{
+    ARecorder->FList.Expand();
+}
+
+inline void TEventItem::append(TDEventRecorder *ARecorder, TEventItem *Item) noexcept
+{
+    ARecorder->FList.Add(Item);
+}
 
 template <class Kind>
 Kind *TEventItem::Create(TDEventRecorder *ARecorder)

@@ -6,22 +6,57 @@
 
 TFrmHueloop *FrmHueloop = nullptr;
 
+namespace {
+
+// How a real press of a colour button is recorded: its event first and then its strip, or the
+// strip first. Either way the press is recorded whole or not at all.
+enum class RecordOrder { EventFirst, StripFirst };
+
+} // namespace
+
+// One colour button's row of the window's colour table: the button, the colour a press paints
+// (the brush's Color), the name a screen reader gives the colour, and the order a real press is
+// recorded in. Its strips carry it and are drawn with it as their brush, so a strip is read out
+// by the colour it is drawn in.
+class TFrmHueloop::TColourRow : public TBrush
+{
+public:
+    TColourRow(TButton *AButton, TColor AColor, const char *AName, RecordOrder AOrder)
+        : Button(AButton), Name(AName), Order(AOrder)
+    {
+        Color = AColor;
+    }
+
+    TButton *const Button;
+    // As marked for translation; TFrmHueloop::tr gives it in the user's language.
+    const char *const Name;
+    const RecordOrder Order;
+};
+
+template <class Words>
+void TFrmHueloop::announce(Words &&Build) noexcept
+{
+    try {
+        Announce(Build());
+    } catch (...) {}
+}
+
 void TFrmHueloop::FormCreate(TObject *)
 {
     FRecorder = new TDEventRecorder;
     // The colour table: a press of Green records its event first, Yellow and Red their strip.
     FColours[Green] =
-        new TColourBrush(BtnGreen, clLime, QT_TR_NOOP("Green"), TRecordOrder::EventFirst);
+        new TColourRow(BtnGreen, clLime, QT_TR_NOOP("Green"), RecordOrder::EventFirst);
     FColours[Yellow] =
-        new TColourBrush(BtnYellow, clYellow, QT_TR_NOOP("Yellow"), TRecordOrder::StripFirst);
-    FColours[Red] = new TColourBrush(BtnRed, clRed, QT_TR_NOOP("Red"), TRecordOrder::StripFirst);
+        new TColourRow(BtnYellow, clYellow, QT_TR_NOOP("Yellow"), RecordOrder::StripFirst);
+    FColours[Red] = new TColourRow(BtnRed, clRed, QT_TR_NOOP("Red"), RecordOrder::StripFirst);
 }
 
 void TFrmHueloop::FormDestroy(TObject *)
 {
     // The window is hidden by now, so no strip is drawn with a freed brush.
     delete FRecorder;
-    for (TColourBrush *Colour : FColours)
+    for (TColourRow *Colour : FColours)
         delete Colour;
 }
 
@@ -42,29 +77,31 @@ void TFrmHueloop::BtnRedClick(TObject *Sender)
     pressColour(*FColours[Red], Sender);
 }
 
-void TFrmHueloop::pressColour(TColourBrush &Colour, TObject *Sender)
+void TFrmHueloop::pressColour(TColourRow &Colour, TObject *Sender)
 {
     paintPanel(Colour.Color);
     if (Sender != Colour.Button)
         return;
-    // A press is recorded whole or not at all: whichever half fails, the other is taken back.
-    if (Colour.Order == TRecordOrder::EventFirst) {
-        RecordClick(Colour.Button);
-        try {
-            AppendStrip(&Colour);
-        } catch (...) {
-            DropNewestEvent();
-            throw;
-        }
-    } else {
-        AppendStrip(&Colour);
-        try {
+    const int Events = FRecorder->Count();
+    const int Strips = ListBoxShowEvents->Items.Count();
+    try {
+        if (Colour.Order == RecordOrder::EventFirst) {
             RecordClick(Colour.Button);
-        } catch (...) {
-            DropNewestStrip();
-            throw;
+            AppendStrip(&Colour);
+        } else {
+            AppendStrip(&Colour);
+            RecordClick(Colour.Button);
         }
+    } catch (...) {
+        // A press is recorded whole or not at all: whatever of it got through is taken back.
+        if (ListBoxShowEvents->Items.Count() > Strips)
+            ListBoxShowEvents->Items.Delete(Strips);
+        if (FRecorder->Count() > Events)
+            FRecorder->Delete(Events);
+        throw;
     }
+    // Every strip's count of events, and perhaps which one is current, changed with the press.
+    ListBoxShowEvents->ItemTextsChanged();
     const int Count = ListBoxShowEvents->Items.Count();
     announce([&] {
         //: A press was recorded: %1 is its colour, %2 its position in the list.
@@ -92,40 +129,25 @@ void TFrmHueloop::RecordClick(TButton *Button)
     TEventItem::Create<TClickItem>(FRecorder)->FOnClick = Button->OnClick;
 }
 
-void TFrmHueloop::AppendStrip(TColourBrush *Colour)
+void TFrmHueloop::AppendStrip(TColourRow *Colour)
 {
     ListBoxShowEvents->Items.AddObject(QString(), Colour);
-    try {
-        ListBoxShowEvents->Update();
-    } catch (...) {
-        DropNewestStrip();
-        throw;
-    }
+    ListBoxShowEvents->Update();
 }
 
 // ---- what a screen reader is told; the strips and the panel say the same in their own words
 
-const TColourBrush *TFrmHueloop::stripColour(int Index) const
+const TFrmHueloop::TColourRow *TFrmHueloop::stripColour(int Index) const
 {
     // Words never fail a handler, even if the list and the recorder have parted.
     if (Index < 0 || Index >= ListBoxShowEvents->Items.Count())
         return nullptr;
-    return dynamic_cast<const TColourBrush *>(ListBoxShowEvents->Items.Objects(Index));
+    return dynamic_cast<const TColourRow *>(ListBoxShowEvents->Items.Objects(Index));
 }
 
-QString TFrmHueloop::nameOf(const TColourBrush *Colour)
+QString TFrmHueloop::nameOf(const TColourRow *Colour)
 {
     return Colour ? tr(Colour->Name) : QString();
-}
-
-void TFrmHueloop::DropNewestEvent()
-{
-    FRecorder->Delete(FRecorder->Count() - 1);
-}
-
-void TFrmHueloop::DropNewestStrip()
-{
-    ListBoxShowEvents->Items.Delete(ListBoxShowEvents->Items.Count() - 1);
 }
 
 // ---- the event list
@@ -158,7 +180,7 @@ void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, std::uint16_t &Key, TShift
     if (Key != VK_DELETE)
         return;
     FRecorder->Delete(FCurrent);
-    const TColourBrush *Gone = stripColour(FCurrent);
+    const TColourRow *Gone = stripColour(FCurrent);
     ListBoxShowEvents->Items.Delete(FCurrent);
     if (FCurrent > FRecorder->Count() - 1)
         FCurrent = FCurrent - 1;

@@ -4,7 +4,6 @@
 
 #pragma once
 
-#include "platform/controls/Brush.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/ListBox.h"
@@ -14,29 +13,6 @@
 
 #include <array>
 #include <cstdint>
-
-// How a real press of a colour button is recorded: its event first and then its strip, or the
-// strip first. Either way the press is recorded whole or not at all.
-enum class TRecordOrder { EventFirst, StripFirst };
-
-// One colour button's row of the window's colour table, and the brush its strips are drawn
-// with: the button, the colour a press paints (the brush's Color), the name a screen reader
-// gives the colour, and the order a real press is recorded in. Strips refer to it, so a strip is
-// read out by the colour it is drawn in.
-class TColourBrush : public TBrush
-{
-public:
-    TColourBrush(TButton *AButton, TColor AColor, const char *AName, TRecordOrder AOrder)
-        : Button(AButton), Name(AName), Order(AOrder)
-    {
-        Color = AColor;
-    }
-
-    TButton *const Button;
-    // As marked for translation; TFrmHueloop::tr gives it in the user's language.
-    const char *const Name;
-    const TRecordOrder Order;
-};
 
 // The one window: three colour buttons that paint a panel and are recorded, the list of
 // recorded presses, and playback.
@@ -79,41 +55,36 @@ public:
     const TDEventRecorder *Recorder() const { return FRecorder; }
 
 private:
+    // One colour button's row of the colour table, also the brush its strips are drawn with
+    // (Hueloopu.cpp).
+    class TColourRow;
+
     void CreateComponents();
     // What every colour button does: paints the panel in its colour and, when Sender is the
     // button itself (a real press, not a replay), records the press and tells a screen reader.
-    void pressColour(TColourBrush &Colour, TObject *Sender);
+    void pressColour(TColourRow &Colour, TObject *Sender);
     // Paints the panel in Colour at once.
     void paintPanel(TColor Colour);
     // Records Button's click handler as the newest event.
     void RecordClick(TButton *Button);
-    // Appends a strip of Colour and paints it at once if it is in view; a strip that cannot be
-    // painted is taken back.
-    void AppendStrip(TColourBrush *Colour);
+    // Appends a strip of Colour and paints it at once if it is in view.
+    void AppendStrip(TColourRow *Colour);
     // The colour strip Index is drawn in; null for none. Asks for no memory, so it can be read
     // between the two halves of a deletion.
-    const TColourBrush *stripColour(int Index) const;
+    const TColourRow *stripColour(int Index) const;
     // What a screen reader calls Colour; empty for none.
-    static QString nameOf(const TColourBrush *Colour);
+    static QString nameOf(const TColourRow *Colour);
     // Says what Build returns. Words come after the work is done, so words that cannot be built
     // or said for lack of memory are dropped: a screen reader misses one sentence, and the user
     // loses nothing.
     template <class Words>
-    void announce(Words &&Build) noexcept
-    {
-        try {
-            Announce(Build());
-        } catch (...) {}
-    }
-    // Take back the half of a press that got through when the other half failed.
-    void DropNewestEvent();
-    void DropNewestStrip();
+    void announce(Words &&Build) noexcept;
 
     TDEventRecorder *FRecorder = nullptr;
     std::int32_t FCurrent = 0;
     // The colour table, a row per colour button, made in FormCreate and freed in FormDestroy.
-    enum TColourRow { Green, Yellow, Red };
-    std::array<TColourBrush *, 3> FColours{};
+    enum { Green, Yellow, Red };
+    std::array<TColourRow *, 3> FColours{};
 };
 
 extern TFrmHueloop *FrmHueloop;

@@ -4,9 +4,18 @@
 
 #pragma once
 
-#include "Brush.h"
+#include "Color.h"
+
+#include "platform/core/Object.h"
 
 class QPainter;
+
+// A colour to fill with.
+class TBrush : public TObject
+{
+public:
+    TColor Color = clWhite;
+};
 
 // A rectangle in a control's pixels; Right and Bottom lie just outside it.
 struct TRect

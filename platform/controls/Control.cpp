@@ -32,13 +32,6 @@ void TWinControl::Repaint()
     repaintNow([this] { FWidget->repaint(); });
 }
 
-void TWinControl::Update()
-{
-    // The toolkit keeps the pending area per window and has no per-control flush; repainting
-    // the control's own area draws exactly what could be pending in it.
-    repaintNow([this] { FWidget->repaint(); });
-}
-
 void TWinControl::reportLater(std::exception_ptr Failure) noexcept
 {
     if (FReportWaiting)

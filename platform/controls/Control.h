@@ -33,9 +33,6 @@ public:
     // Invalidates the whole control and paints it before returning. A paint that fails throws
     // here, once the toolkit is done with it.
     virtual void Repaint();
-    // Paints whatever is pending before returning, invalidating nothing new; a paint that fails
-    // throws here, as with Repaint.
-    virtual void Update();
 
     // Docks Parent's aligned children: top and bottom edges first, then left and right, and
     // what remains to alClient; each group in the order the children were made.
@@ -122,3 +119,18 @@ private:
     // For a window: a paint in it could not begin and was reported, and none has begun since.
     bool FImageLossReported = false;
 };
+
+// Answers a screen reader's question through Call, letting no exception into the toolkit: a
+// question that fails gets Fallback, and the failure is reported by Control once the loop is
+// back, never in the middle of the question.
+template <class Answer, class Call>
+Answer answerOrReport(TWinControl *Control, Answer Fallback, Call &&C) noexcept
+{
+    try {
+        return C();
+    } catch (...) {
+        if (Control)
+            Control->reportLater(std::current_exception());
+        return Fallback;
+    }
+}

@@ -4,9 +4,83 @@
 
 #include "Form.h"
 
-#include "Announcer.h"
-
 #include "platform/core/Dispatch.h"
+
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QObject>
+#include <QString>
+
+// Tells a screen reader what just happened, without drawing anything and without moving the
+// focus: an invisible notification that is shown afresh for every message.
+class TAnnouncer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TAnnouncer(QObject *Owner) : QObject(Owner) {}
+
+    // The last message, for whoever reads the notification.
+    QString Text() const { return FText; }
+
+    void Say(const QString &Text)
+    {
+        FText = Text;
+        if (!QAccessible::isActive())
+            return;
+        QAccessibleEvent Shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&Shown);
+    }
+
+private:
+    QString FText;
+};
+
+namespace {
+
+// A notification object with no window of its own: screen readers speak one when it is shown,
+// and nothing is painted for it.
+class TAnnouncerAccessible : public QAccessibleObject
+{
+public:
+    explicit TAnnouncerAccessible(TAnnouncer *Announcer) : QAccessibleObject(Announcer) {}
+
+    TAnnouncer *announcer() const { return static_cast<TAnnouncer *>(object()); }
+
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(announcer()->parent());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QString text(QAccessible::Text Kind) const override
+    {
+        return Kind == QAccessible::Name ? announcer()->Text() : QString();
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State State;
+        State.invisible = announcer()->Text().isEmpty();
+        return State;
+    }
+    QRect rect() const override { return QRect(); }
+};
+
+} // namespace
+
+QAccessibleInterface *announcerAccessibleFactory(const QString &, QObject *Object) noexcept
+{
+    auto *Announcer = qobject_cast<TAnnouncer *>(Object);
+    if (!Announcer)
+        return nullptr;
+    // Without memory for it, the toolkit's own interface stands in, as for any object.
+    return answerOrReport<QAccessibleInterface *>(nullptr, nullptr, [&] {
+        // NOLINTNEXTLINE(bugprone-unhandled-exception-at-new)
+        return new TAnnouncerAccessible(Announcer);
+    });
+}
 
 TForm::TForm() : TWinControl(this) {}
 
@@ -60,3 +134,5 @@ void TForm::Announce(const QString &Text)
         FAnnouncer = new TAnnouncer(this);
     FAnnouncer->Say(Text);
 }
+
+#include "Form.moc"

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+class QAccessibleInterface;
 class TAnnouncer;
 
 // A top-level window. Forms are made through TApplication::CreateForm (or createForm) and
@@ -44,6 +45,10 @@ protected:
 private:
     TAnnouncer *FAnnouncer = nullptr; // made at the first message
 };
+
+// What screen readers see of Object if it is what a form's Announce speaks through, else null;
+// installed by installAccessibleFactories.
+QAccessibleInterface *announcerAccessibleFactory(const QString &Key, QObject *Object) noexcept;
 
 // For forms that are not the application's main window (and for tests).
 template <class Form>

@@ -12,10 +12,15 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <string>
 
 namespace {
 
@@ -29,6 +34,70 @@ int clampedOffset(std::int64_t Y)
 }
 
 } // namespace
+
+// ---- the entries: a text and an object each, told to the list as they change
+
+void TListBoxStrings::checkIndex(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
+{
+    checkAllocation(); // the entry
+    if (!Text.isEmpty() && FTexts.empty())
+        FTexts.resize(std::size_t(FObjects.Count()));
+    const int Index = Count();
+    try {
+        if (!FTexts.empty())
+            FTexts.push_back(Text);
+        FObjects.Add(Object);
+        FOwner->entryAdded(Index);
+    } catch (...) {
+        // All or nothing: an entry that could not be stored, or whose scroll range or painting
+        // could not follow, is taken back, so the caller can tell for sure that it is not there.
+        if (FTexts.size() > std::size_t(Index))
+            FTexts.pop_back();
+        if (FObjects.Count() > Index) {
+            FObjects.Delete(Index);
+            FOwner->entryRemoved(Index);
+        }
+        throw;
+    }
+    return Index;
+}
+
+QString TListBoxStrings::Strings(int Index) const
+{
+    checkIndex(Index);
+    return FTexts.empty() ? QString() : FTexts[static_cast<std::size_t>(Index)];
+}
+
+TObject *TListBoxStrings::Objects(int Index) const
+{
+    checkIndex(Index);
+    return static_cast<TObject *>(FObjects.Items(Index));
+}
+
+void TListBoxStrings::Delete(int Index)
+{
+    checkIndex(Index);
+    FObjects.Delete(Index);
+    if (!FTexts.empty())
+        FTexts.erase(FTexts.begin() + Index);
+    FOwner->entryRemoved(Index);
+}
+
+void TListBoxStrings::Clear()
+{
+    // Give the memory back: a million entries are worth returning.
+    FObjects.Clear();
+    std::vector<QString>().swap(FTexts);
+    FOwner->entriesCleared();
+}
+
+// ---- the list box
 
 TListBox::TListBox(QWidget *Parent) : QAbstractScrollArea(Parent), TWinControl(this)
 {
@@ -46,91 +115,6 @@ TListBox::~TListBox()
     emit listGone();
 }
 
-QString TListBox::ItemText(int Index)
-{
-    QString Text = Items.Strings(Index);
-    if (OnGetItemText)
-        dispatchNotification(this, [&] { OnGetItemText(this, Index, Text); });
-    return Text;
-}
-
-bool TListBox::viewportEvent(QEvent *Event)
-{
-    if (Event->type() == QEvent::ToolTip) {
-        guardBoundary(this, [&] {
-            auto *Help = static_cast<QHelpEvent *>(Event);
-            const int Index = ItemAtPos(Help->pos());
-            const QString Text = Index >= 0 ? ItemText(Index) : QString();
-            if (Text.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(Help->globalPos(), Text, viewport());
-        });
-        return true;
-    }
-    return eventGuarded(Event, [this](QEvent *E) { return QAbstractScrollArea::viewportEvent(E); });
-}
-
-void TListBox::ItemTextsChanged()
-{
-    if (QAccessible::isActive())
-        emit itemNamesMayHaveChanged();
-}
-
-void TListBox::notifyFocus(int Index)
-{
-    if (!QAccessible::isActive() || Index < 0 || Index >= Items.Count())
-        return;
-    FFocusTold = true;
-    QAccessibleEvent Focus(this, QAccessible::Focus);
-    Focus.setChild(Index);
-    QAccessible::updateAccessibility(&Focus);
-}
-
-void TListBox::notifyAccessibility(int Index)
-{
-    if (!QAccessible::isActive())
-        return;
-    notifyFocus(Index);
-    QAccessibleEvent Selection(this, QAccessible::Selection);
-    Selection.setChild(Index);
-    QAccessible::updateAccessibility(&Selection);
-}
-
-void TListBox::SetItemIndex(int Value)
-{
-    if (Value < -1 || Value >= Items.Count())
-        Value = -1;
-    if (Value == FItemIndex)
-        return;
-    invalidateItem(FItemIndex);
-    FItemIndex = Value;
-    if (Value >= 0) {
-        invalidateItem(FCaret);
-        FCaret = Value;
-    }
-    invalidateItem(FItemIndex);
-}
-
-int TListBox::TopIndex() const
-{
-    return verticalScrollBar()->value();
-}
-
-TRect TListBox::ItemRect(int Index) const
-{
-    const std::int64_t Top = (std::int64_t(Index) - TopIndex()) * FItemHeight;
-    return TRect{0, clampedOffset(Top), viewport()->width(), clampedOffset(Top + FItemHeight)};
-}
-
-int TListBox::ItemAtPos(const QPoint &Pos) const
-{
-    if (Pos.y() < 0)
-        return -1;
-    const std::int64_t Index = std::int64_t(TopIndex()) + Pos.y() / FItemHeight;
-    return Index < Items.Count() ? static_cast<int>(Index) : -1;
-}
-
 void TListBox::entryAdded(int Index)
 {
     checkAllocation(); // the scroll range, grown by the entry
@@ -143,15 +127,7 @@ void TListBox::entryAdded(int Index)
         Added.setFirstRow(Index);
         Added.setLastRow(Index);
         QAccessible::updateAccessibility(&Added);
-        // Every entry's count of entries, and perhaps which one is current, changed with it.
-        ItemTextsChanged();
     }
-}
-
-void TListBox::entryWithdrawn(int Index) noexcept
-{
-    // Whatever of the addition got through is undone as a removal of the last entry.
-    entryRemoved(Index);
 }
 
 void TListBox::entryRemoved(int Index) noexcept
@@ -214,6 +190,199 @@ void TListBox::followClearing()
         QAccessibleTableModelChangeEvent Reset(this, QAccessibleTableModelChangeEvent::ModelReset);
         QAccessible::updateAccessibility(&Reset);
     }
+}
+
+// ---- painting and invalidation: only the rows in view are ever painted, whatever the count
+
+void TListBox::SetColor(TColor Value)
+{
+    FColor = Value;
+    viewport()->update();
+}
+
+void TListBox::SetItemHeight(int Value)
+{
+    FItemHeight = std::max(1, Value);
+    updateScrollBar();
+    viewport()->update();
+}
+
+void TListBox::Repaint()
+{
+    FPending = QRegion();
+    repaintNow([this] { viewport()->repaint(); });
+}
+
+void TListBox::Update()
+{
+    if (FPending.isEmpty())
+        return;
+    const QRegion Pending = FPending;
+    FPending = QRegion();
+    repaintNow([&] { viewport()->repaint(Pending); });
+}
+
+void TListBox::invalidate(const QRect &Area)
+{
+    const QRect InView = Area & viewport()->rect();
+    if (InView.isEmpty())
+        return; // out of view: nothing to paint, whatever the number of entries
+    FPending += InView;
+    viewport()->update(InView);
+}
+
+void TListBox::invalidateItem(int Index)
+{
+    if (Index < 0)
+        return;
+    const TRect R = ItemRect(Index);
+    invalidate(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top));
+}
+
+void TListBox::scrollContentsBy(int, int)
+{
+    guardBoundary(this, [this] {
+        invalidate(viewport()->rect());
+        // Other entries came into view; a screen reader learns of those whose words changed
+        // unseen.
+        ItemTextsChanged();
+    });
+}
+
+// Reached through viewportEvent, whose guard keeps what a paint throws from the toolkit.
+void TListBox::paintEvent(QPaintEvent *Event)
+{
+    QPainter Painter(viewport());
+    // What could not be painted stays pending.
+    if (!paintCanBegin(Painter))
+        return;
+    FPending -= Event->region();
+    TCanvas Surface(&Painter);
+    const QRect Area = Event->rect();
+    // Where there is no entry, the list's own colour shows.
+    Painter.fillRect(Area, toQColor(FColor));
+
+    const int First = TopIndex() + std::max(0, Area.top()) / FItemHeight;
+    const int Last = std::min(Items.Count() - 1, TopIndex() + Area.bottom() / FItemHeight);
+    Canvas = &Surface;
+    const auto NoCanvas = qScopeGuard([this] { Canvas = nullptr; });
+    // An entry that cannot be drawn does not keep the others from being drawn; the first
+    // failure is the paint's.
+    std::exception_ptr DrawFailure;
+    for (int Index = First; Index <= Last; ++Index) {
+        const TRect Rect = ItemRect(Index);
+        TOwnerDrawState State = 0;
+        if (Index == FItemIndex)
+            State |= odSelected;
+        if (Index == FCaret && hasFocus())
+            State |= odFocused;
+        Surface.Brush.Color = (State & odSelected) ? clHighlight : FColor;
+        if (OnDrawItem) {
+            try {
+                OnDrawItem(this, Index, Rect, State);
+            } catch (...) {
+                if (!DrawFailure)
+                    DrawFailure = std::current_exception();
+            }
+        } else {
+            Surface.FillRect(Rect);
+            Painter.setPen(toQColor((State & odSelected) ? clHighlightText : clWindowText));
+            Painter.drawText(
+                QRect(Rect.Left + 2, Rect.Top, Rect.Right - Rect.Left - 2, Rect.Bottom - Rect.Top),
+                Qt::AlignVCenter | Qt::AlignLeft, Items.Strings(Index));
+        }
+    }
+    if (hasFocus())
+        Surface.DrawFocusRect(ItemRect(FCaret));
+    if (DrawFailure)
+        std::rethrow_exception(DrawFailure);
+}
+
+// ---- words for screen readers and tooltips, selection, scrolling, focus, mouse and keys
+
+QString TListBox::ItemText(int Index)
+{
+    QString Text = Items.Strings(Index);
+    if (OnGetItemText)
+        dispatchNotification(this, [&] { OnGetItemText(this, Index, Text); });
+    return Text;
+}
+
+bool TListBox::viewportEvent(QEvent *Event)
+{
+    if (Event->type() == QEvent::ToolTip) {
+        guardBoundary(this, [&] {
+            auto *Help = static_cast<QHelpEvent *>(Event);
+            const int Index = ItemAtPos(Help->pos());
+            const QString Text = Index >= 0 ? ItemText(Index) : QString();
+            if (Text.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(Help->globalPos(), Text, viewport());
+        });
+        return true;
+    }
+    return eventGuarded(Event, [this](QEvent *E) { return QAbstractScrollArea::viewportEvent(E); });
+}
+
+void TListBox::ItemTextsChanged()
+{
+    if (QAccessible::isActive())
+        emit itemTextsChanged();
+}
+
+void TListBox::notifyFocus(int Index)
+{
+    if (!QAccessible::isActive() || Index < 0 || Index >= Items.Count())
+        return;
+    FFocusTold = true;
+    QAccessibleEvent Focus(this, QAccessible::Focus);
+    Focus.setChild(Index);
+    QAccessible::updateAccessibility(&Focus);
+}
+
+void TListBox::notifyAccessibility(int Index)
+{
+    if (!QAccessible::isActive())
+        return;
+    notifyFocus(Index);
+    QAccessibleEvent Selection(this, QAccessible::Selection);
+    Selection.setChild(Index);
+    QAccessible::updateAccessibility(&Selection);
+}
+
+void TListBox::SetItemIndex(int Value)
+{
+    if (Value < -1 || Value >= Items.Count())
+        Value = -1;
+    if (Value == FItemIndex)
+        return;
+    invalidateItem(FItemIndex);
+    FItemIndex = Value;
+    if (Value >= 0) {
+        invalidateItem(FCaret);
+        FCaret = Value;
+    }
+    invalidateItem(FItemIndex);
+}
+
+int TListBox::TopIndex() const
+{
+    return verticalScrollBar()->value();
+}
+
+TRect TListBox::ItemRect(int Index) const
+{
+    const std::int64_t Top = (std::int64_t(Index) - TopIndex()) * FItemHeight;
+    return TRect{0, clampedOffset(Top), viewport()->width(), clampedOffset(Top + FItemHeight)};
+}
+
+int TListBox::ItemAtPos(const QPoint &Pos) const
+{
+    if (Pos.y() < 0)
+        return -1;
+    const std::int64_t Index = std::int64_t(TopIndex()) + Pos.y() / FItemHeight;
+    return Index < Items.Count() ? static_cast<int>(Index) : -1;
 }
 
 int TListBox::wholeRowsInView() const

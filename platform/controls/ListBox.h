@@ -8,14 +8,60 @@
 #include "Color.h"
 #include "Control.h"
 #include "Keys.h"
-#include "ListBoxStrings.h"
 
+#include "platform/core/List.h"
 #include "platform/core/Method.h"
+#include "platform/core/Object.h"
 #include "platform/core/SysUtils.h"
 
 #include <QAbstractScrollArea>
 #include <QRegion>
 #include <QString>
+
+#include <vector>
+
+// A list box's entries: a text and an attached object each. The objects are only referred to;
+// whoever attached them owns them.
+class TListBoxStrings
+{
+public:
+    // Whoever shows the entries, told of every change so that it can follow it.
+    class TOwner
+    {
+    public:
+        // Entry Index was appended. Should this throw, the entry is taken back and told as
+        // removed.
+        virtual void entryAdded(int Index) = 0;
+        // Entry Index went, and those after it moved up one. This and entriesCleared never
+        // fail: the entries are gone already.
+        virtual void entryRemoved(int Index) noexcept = 0;
+        virtual void entriesCleared() noexcept = 0;
+
+    protected:
+        // The entries never delete their owner.
+        ~TOwner() = default;
+    };
+
+    explicit TListBoxStrings(TOwner *Owner) : FOwner(Owner) {}
+
+    int Count() const { return FObjects.Count(); }
+    int Add(const QString &Text) { return AddObject(Text, nullptr); }
+    // Appends without touching the selection and without a click notification.
+    int AddObject(const QString &Text, TObject *Object);
+    QString Strings(int Index) const;
+    TObject *Objects(int Index) const;
+    void Delete(int Index);
+    void Clear();
+
+private:
+    void checkIndex(int Index) const;
+
+    TOwner *FOwner;
+    TList FObjects; // of TObject *
+    // Empty for as long as every text is: then an entry costs one pointer, and a Delete moves
+    // nothing here.
+    std::vector<QString> FTexts;
+};
 
 // The entry states an owner-drawing handler is told about.
 using TOwnerDrawState = std::uint8_t;
@@ -63,7 +109,9 @@ public:
     int CaretIndex() const { return FCaret; }
 
     void Repaint() override;
-    void Update() override;
+    // Paints whatever is pending before returning, invalidating nothing new; a paint that fails
+    // throws here, as with Repaint.
+    void Update();
 
     TNotifyEvent OnClick;
     TDrawItemEvent OnDrawItem;
@@ -78,7 +126,7 @@ signals:
     void rowsCleared();
     // What OnGetItemText says, or which entries are in view, may have changed; sent only while
     // a screen reader looks.
-    void itemNamesMayHaveChanged();
+    void itemTextsChanged();
     // The list is being destroyed; nothing may ask it anything from now on.
     void listGone();
 
@@ -98,7 +146,6 @@ private:
     // What Items tells of its changes. A removal or a clearing never fails: the entries are
     // gone already, and what follows only shows it.
     void entryAdded(int Index) override;
-    void entryWithdrawn(int Index) noexcept override;
     void entryRemoved(int Index) noexcept override;
     void entriesCleared() noexcept override;
     void followRemoval(int Index);
@@ -116,7 +163,6 @@ private:
     void scrollIntoView(int Index);
     // A selection made by the user: selects, brings it into view and notifies.
     void selectByUser(int Index);
-    void paintEntries(QPaintEvent *Event);
     void notifyAccessibility(int Index);
     // Tells screen readers that the focus is on entry Index; does nothing while none looks.
     void notifyFocus(int Index);

@@ -4,7 +4,6 @@
 
 #include "ListBoxAccessible.h"
 
-#include "Accessibility.h"
 #include "ListBox.h"
 
 #include <QWindow>
@@ -93,6 +92,17 @@ int rowsIn(int Height, int ItemHeight)
 
 } // namespace
 
+QAccessibleInterface *listBoxAccessibleFactory(const QString &, QObject *Object) noexcept
+{
+    auto *List = qobject_cast<TListBox *>(Object);
+    if (!List)
+        return nullptr;
+    // Without memory for it, the toolkit's own interface stands in, as for any widget.
+    return answerOrReport<QAccessibleInterface *>(List, nullptr, [&] {
+        return new TListBoxAccessible(List); // NOLINT(bugprone-unhandled-exception-at-new)
+    });
+}
+
 TListBoxAccessible::TListBoxAccessible(TListBox *List)
     : QAccessibleWidget(List, QAccessible::List), FList(List)
 {
@@ -108,10 +118,10 @@ TListBoxAccessible::TListBoxAccessible(TListBox *List)
                              }
                          }),
         QObject::connect(List, &TListBox::rowsCleared, List, [this] { forgetEntries(); }),
-        QObject::connect(List, &TListBox::itemNamesMayHaveChanged, List,
+        QObject::connect(List, &TListBox::itemTextsChanged, List,
                          [this] {
                              try {
-                                 namesChanged();
+                                 itemTextsChanged();
                              } catch (...) {}
                          }),
         QObject::connect(List, &TListBox::listGone, List, [this] { listGone(); }),
@@ -298,7 +308,7 @@ void TListBoxAccessible::deleteRetired()
     FRetired.clear();
 }
 
-void TListBoxAccessible::namesChanged()
+void TListBoxAccessible::itemTextsChanged()
 {
     if (!FList)
         return;

@@ -62,7 +62,7 @@ private:
     // Deletes every entry at once: what is left when keeping them up to date failed.
     void dropEntries() noexcept;
     // Tells of every kept entry whose words are no longer those last told.
-    void namesChanged();
+    void itemTextsChanged();
     // The list is being destroyed; this interface goes with it a little later.
     void listGone();
     // An interface let go of stops answering at once and is deleted once control is back in the
@@ -81,3 +81,7 @@ private:
     // this interface goes first.
     mutable QObject FContext;
 };
+
+// What screen readers see of Object if it is a list box, else null; installed by
+// installAccessibleFactories.
+QAccessibleInterface *listBoxAccessibleFactory(const QString &Key, QObject *Object) noexcept;

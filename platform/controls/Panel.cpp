@@ -9,9 +9,43 @@
 #include "platform/core/Dispatch.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include <utility>
+
+namespace {
+
+// The panel's colour, as its value and as its description: over AT-SPI a pane carries no value,
+// so screen readers find it in the description.
+class TPanelAccessible : public QAccessibleWidget
+{
+public:
+    explicit TPanelAccessible(TPanel *Panel) : QAccessibleWidget(Panel, QAccessible::Pane) {}
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        auto *Panel = static_cast<TPanel *>(widget());
+        return answerOrReport(Panel, QString(), [&] {
+            if (Kind == QAccessible::Value || Kind == QAccessible::Description)
+                return colourName(Panel->Color());
+            return QAccessibleWidget::text(Kind);
+        });
+    }
+};
+
+} // namespace
+
+QAccessibleInterface *panelAccessibleFactory(const QString &, QObject *Object) noexcept
+{
+    auto *Panel = qobject_cast<TPanel *>(Object);
+    if (!Panel)
+        return nullptr;
+    // Without memory for it, the toolkit's own interface stands in, as for any widget.
+    return answerOrReport<QAccessibleInterface *>(Panel, nullptr, [&] {
+        return new TPanelAccessible(Panel); // NOLINT(bugprone-unhandled-exception-at-new)
+    });
+}
 
 TPanel::TPanel(QWidget *Parent) : QWidget(Parent), TWinControl(this)
 {
@@ -42,12 +76,8 @@ void TPanel::SetColor(TColor Value)
     } catch (...) {}
 }
 
+// Reached through event, whose guard keeps what a paint throws from the toolkit.
 void TPanel::paintEvent(QPaintEvent *)
-{
-    paintGuarded([this] { paintFace(); });
-}
-
-void TPanel::paintFace()
 {
     QPainter Painter(this);
     if (!paintCanBegin(Painter))

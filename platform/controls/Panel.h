@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+class QAccessibleInterface;
+
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
 // A plain surface in its own colour, framed by an outer and an inner bevel one pixel wide.
@@ -31,7 +33,9 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
-    void paintFace();
-
     TColor FColor = clBtnFace;
 };
+
+// What screen readers see of Object if it is a panel (its colour), else null; installed by
+// installAccessibleFactories.
+QAccessibleInterface *panelAccessibleFactory(const QString &Key, QObject *Object) noexcept;
