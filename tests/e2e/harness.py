@@ -35,7 +35,7 @@ import tempfile
 import time
 from collections import Counter, namedtuple
 
-from Xlib import X, Xatom, display as xdisplay, error as xerror, protocol
+from Xlib import X, display as xdisplay, error as xerror, protocol
 
 # The window's controls by their accessible names; Session.places() says where each one is.
 GREEN, YELLOW, RED = "Green", "Yellow", "Red"
