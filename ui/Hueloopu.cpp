@@ -169,9 +169,11 @@ void TFrmHueloop::ListBoxShowEventsDrawItem(TWinControl *Control, int Index, con
 
 void TFrmHueloop::ListBoxShowEventsClick(TObject *Sender)
 {
+    const int Previous = FCurrent;
     FCurrent = ListBoxShowEvents->ItemIndex();
     ListBoxShowEvents->Repaint();
-    ListBoxShowEvents->ItemTextsChanged();
+    // Only the strip that was current and the one that is now say something new.
+    ListBoxShowEvents->ItemTextsChanged({Previous, FCurrent});
     static_cast<TClickItem *>(FRecorder->Items(FCurrent))->FOnClick(Sender);
 }
 
@@ -226,9 +228,10 @@ void TFrmHueloop::BtnClearEventsClick(TObject *)
 
 void TFrmHueloop::BtnPlayEventsClick(TObject *)
 {
+    const int Previous = FCurrent;
     FCurrent = 0;
     ListBoxShowEvents->Repaint();
-    ListBoxShowEvents->ItemTextsChanged();
+    ListBoxShowEvents->ItemTextsChanged({Previous, FCurrent});
     TimerPlayBack->SetEnabled(true);
 }
 
@@ -250,6 +253,6 @@ void TFrmHueloop::TimerPlayBackTimer(TObject *Sender)
             .arg(FRecorder->Count());
     });
     FCurrent = FCurrent + 1;
-    ListBoxShowEvents->ItemTextsChanged();
+    ListBoxShowEvents->ItemTextsChanged({FCurrent - 1, FCurrent});
     TimerPlayBack->SetEnabled(true);
 }

@@ -331,6 +331,18 @@ void TListBox::ItemTextsChanged()
         emit itemTextsChanged();
 }
 
+void TListBox::ItemTextsChanged(std::initializer_list<int> Indexes)
+{
+    if (!QAccessible::isActive())
+        return;
+    // In the order of the list, once each, as when every entry may have changed.
+    QVarLengthArray<int, 4> InOrder(Indexes.begin(), Indexes.end());
+    std::sort(InOrder.begin(), InOrder.end());
+    const auto End = std::unique(InOrder.begin(), InOrder.end());
+    for (auto Index = InOrder.begin(); Index != End; ++Index)
+        emit itemTextChanged(*Index);
+}
+
 void TListBox::notifyFocus(int Index)
 {
     if (!QAccessible::isActive() || Index < 0 || Index >= Items.Count())

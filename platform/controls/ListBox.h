@@ -16,6 +16,8 @@
 
 #include <QAbstractScrollArea>
 #include <QRegion>
+
+#include <initializer_list>
 #include <QString>
 
 #include <vector>
@@ -105,6 +107,9 @@ public:
     // What OnGetItemText says may have changed: screen readers are told of every entry in view,
     // selected or focused whose words did; any other gives its new words when next asked.
     void ItemTextsChanged();
+    // Only the words of these entries may have changed (the current one moved, say): the same,
+    // without asking again for the words of every entry a reader keeps.
+    void ItemTextsChanged(std::initializer_list<int> Indexes);
     // The entry with the focus mark.
     int CaretIndex() const { return FCaret; }
 
@@ -127,6 +132,8 @@ signals:
     // What OnGetItemText says, or which entries are in view, may have changed; sent only while
     // a screen reader looks.
     void itemTextsChanged();
+    // Only the words of entry Index may have changed; sent only while a screen reader looks.
+    void itemTextChanged(int Index);
     // The list is being destroyed; nothing may ask it anything from now on.
     void listGone();
 

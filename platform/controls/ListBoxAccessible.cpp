@@ -124,6 +124,12 @@ TListBoxAccessible::TListBoxAccessible(TListBox *List)
                                  itemTextsChanged();
                              } catch (...) {}
                          }),
+        QObject::connect(List, &TListBox::itemTextChanged, List,
+                         [this](int Index) {
+                             try {
+                                 itemTextChanged(Index);
+                             } catch (...) {}
+                         }),
         QObject::connect(List, &TListBox::listGone, List, [this] { listGone(); }),
     };
 }
@@ -306,6 +312,22 @@ void TListBoxAccessible::deleteRetired()
     for (QAccessible::Id Id : std::as_const(FRetired))
         QAccessible::deleteAccessibleInterface(Id);
     FRetired.clear();
+}
+
+void TListBoxAccessible::itemTextChanged(int Index)
+{
+    if (!FList)
+        return;
+    const auto Found = FEntries.find(Index);
+    if (Found == FEntries.end())
+        return;
+    QString Name = FList->ItemText(Index);
+    if (Name == Found->Told)
+        return;
+    Found->Told = std::move(Name);
+    QAccessibleEvent Event(FList, QAccessible::NameChanged);
+    Event.setChild(Index);
+    QAccessible::updateAccessibility(&Event);
 }
 
 void TListBoxAccessible::itemTextsChanged()

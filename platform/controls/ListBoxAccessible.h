@@ -63,6 +63,8 @@ private:
     void dropEntries() noexcept;
     // Tells of every kept entry whose words are no longer those last told.
     void itemTextsChanged();
+    // The same for entry Index alone, if it is kept.
+    void itemTextChanged(int Index);
     // The list is being destroyed; this interface goes with it a little later.
     void listGone();
     // An interface let go of stops answering at once and is deleted once control is back in the
