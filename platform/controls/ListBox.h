@@ -16,10 +16,9 @@
 
 #include <QAbstractScrollArea>
 #include <QRegion>
-
-#include <initializer_list>
 #include <QString>
 
+#include <initializer_list>
 #include <vector>
 
 // A list box's entries: a text and an attached object each. The objects are only referred to;
