@@ -30,4 +30,5 @@ void TDEventRecorder::Clear()
 {
     for (std::int32_t Left = Count(); Left > 0; --Left)
         Delete(Count() - 1);
+    MemoryReserve::refill();
 }

@@ -94,6 +94,7 @@ void TListBoxStrings::Clear()
     // Give the memory back: a million entries are worth returning.
     FObjects.Clear();
     std::vector<QString>().swap(FTexts);
+    MemoryReserve::refill();
     FOwner->entriesCleared();
 }
 

@@ -18,9 +18,21 @@
 
 #include "LibcAllocator.h"
 
+#include <malloc.h>
+
 #include <cerrno>
 
 namespace {
+
+// One heap for every thread, set before any thread starts. The C library gives each thread that
+// allocates a heap of its own, and serves a refused request only from that one or the main one:
+// the reserve, taken back from wherever the window's thread then allocated, would be given back
+// where the toolkit's threads cannot reach it, and one of their requests refused all the same
+// (the X connection's, which then breaks).
+[[gnu::constructor]] void oneHeap() noexcept
+{
+    mallopt(M_ARENA_MAX, 1);
+}
 
 // A block of Bytes from Ask, tried again once the reserve is given back, if that can help.
 template <class Request>

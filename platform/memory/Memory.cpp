@@ -20,9 +20,11 @@ namespace MemoryReserve {
 namespace {
 
 // A fresh mapping is a whole piece; room taken from the heap comes in smaller blocks, since what
-// is freed there lies between what is still in use.
+// is freed there lies between what is still in use: after Clear Events, in runs of a few KiB
+// between what the toolkit keeps. The largest blocks that fit are taken first.
 constexpr std::size_t PieceSize = Size / Pieces;
-constexpr std::size_t HeapBlockSize = PieceSize / 4;
+constexpr std::size_t LargestHeapBlock = PieceSize / 4;
+constexpr std::size_t SmallestHeapBlock = 4096;
 
 struct Part
 {
@@ -34,7 +36,7 @@ struct Part
 // A refused request may come from any thread (the toolkit runs some of its own), so the parts
 // change only under the lock.
 std::mutex Lock;
-std::array<Part, Size / HeapBlockSize> Held{};
+std::array<Part, Size / SmallestHeapBlock> Held{};
 std::size_t HeldBytes = 0;
 bool Installed = false;
 // The most held since start or since the last report.
@@ -55,11 +57,12 @@ void trimHeap() noexcept
 #endif
 }
 
-void *heapBlock() noexcept
+void *heapBlock(std::size_t Bytes) noexcept
 {
 #if defined(__GLIBC__)
-    return __libc_malloc(HeapBlockSize);
+    return __libc_malloc(Bytes);
 #else
+    (void)Bytes;
     return nullptr;
 #endif
 }
@@ -120,7 +123,10 @@ void takeLocked() noexcept
         Trimmed = true;
         trimHeap();
     }
-    while (HeldBytes + HeapBlockSize <= Size && holdOne(HeapBlockSize, true, heapBlock)) {
+    for (std::size_t Block = LargestHeapBlock; Block >= SmallestHeapBlock; Block /= 4) {
+        const auto Ask = [=] { return heapBlock(Block); };
+        while (HeldBytes + Block <= Size && holdOne(Block, true, Ask)) {
+        }
     }
     judgeLocked();
 }
@@ -150,6 +156,13 @@ bool take() noexcept
     if (Short.load(std::memory_order_relaxed))
         takeLocked();
     return !Short.load(std::memory_order_relaxed);
+}
+
+void refill() noexcept
+{
+    const std::lock_guard Guard(Lock);
+    if (Installed && HeldBytes < Size)
+        takeLocked();
 }
 
 bool spendFor(std::size_t Bytes) noexcept

@@ -35,7 +35,10 @@
 //   mapping where the caps leave room, after the heap is trimmed, and otherwise as a block of
 //   the heap's own free room, written only in its first and last page. Either way the room that
 //   was freed counts, and presses record again as soon as the freed room makes the reserve
-//   whole enough, every time.
+//   whole enough, every time. Once a collection is emptied the reserve is made as whole as the
+//   freed room allows, so that each time memory runs short as much stands behind it as the
+//   first time. Every thread allocates from the one heap (Malloc.cpp), so that the room the
+//   reserve holds there serves whichever thread memory then refuses.
 namespace MemoryReserve {
 
 inline constexpr std::size_t Size = std::size_t(4) << 20;
@@ -70,6 +73,10 @@ void uninstall() noexcept;
 // While memory is short: takes back what is missing, as far as memory allows. True once memory
 // is no longer short.
 bool take() noexcept;
+// Once much has been freed (a collection emptied): takes back what is missing, as far as memory
+// allows, short or not. A report leaves the reserve only as whole as memory then allowed, and
+// nothing else would make it whole again before memory next runs short.
+void refill() noexcept;
 // Gives all of it back to the system for a request of Bytes that was refused: true when that
 // may help, and the request is worth trying again.
 bool spendFor(std::size_t Bytes) noexcept;

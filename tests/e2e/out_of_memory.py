@@ -37,12 +37,6 @@ MARGIN_KIB = int(sys.argv[3]) if len(sys.argv) > 3 else 128
 # does not count the toolkit's threads' reserved heaps, so it takes the most), and presses
 # already on their way when a report opens bring a few more.
 MAX_PRESSES = 200_000
-# glibc gives each thread that allocates a heap of its own, with 64 MiB of address space
-# reserved at once, and retries a request the main heap refuses in those. Under an address-space
-# cap the program would record millions of presses into that room, already counted, before
-# anything is refused; with one heap, running out comes where the heap grows. A data cap counts
-# only what such a heap has taken into use, so that row keeps the heaps as they are.
-ONE_ARENA = {"MALLOC_ARENA_MAX": "1"} if CAP == "--as" else {}
 MAX_REPORTS = 50
 ROUNDS = int(os.environ.get("OOM_ROUNDS", "3"))
 # What must still be free under the cap while the first report is shown: half of the 4 MiB the
@@ -145,7 +139,7 @@ def main():
         # bridge stays on for the whole run, as under a screen reader. With it, the program uses
         # about 140 KiB more once started, and runs showed the same refusal after the same
         # presses, the same report and the same recovery as without it.
-        ENV = session.env(XDG_RUNTIME_DIR=session.scratch, **ACCESSIBLE, **ONE_ARENA)
+        ENV = session.env(XDG_RUNTIME_DIR=session.scratch, **ACCESSIBLE)
         dpy = session.x
         program = session.spawn([HUELOOP], env=ENV, log="hueloop")
         main_window = wait_for("the window", lambda: find_window(dpy, "Hueloop"))

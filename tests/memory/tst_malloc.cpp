@@ -14,8 +14,10 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,6 +182,7 @@ private slots:
     void freedRoomBringsReserveBack_data();
     void freedRoomBringsReserveBack();
     void reserveSafeFromTwoThreadsAtOnce();
+    void reserveTakenBackServesEveryThread();
 };
 
 void tst_Malloc::refusedRequestSpendsReserveOnlyWhereItHelps_data()
@@ -235,22 +238,31 @@ void tst_Malloc::refusedRequestSpendsReserveOnlyWhereItHelps()
 void tst_Malloc::freedRoomBringsReserveBack_data()
 {
     QTest::addColumn<Cap>("cap");
-    QTest::addRow("address space cap") << AddressSpace;
-    QTest::addRow("data cap") << Data;
+    QTest::addColumn<int>("keptEvery");
+
+    for (const auto &[C, Name] : {std::pair{AddressSpace, "address space"}, {Data, "data"}}) {
+        QTest::addRow("%s cap, freed in one run", Name) << C << 0;
+        // As after Clear Events, where what the toolkit keeps lies every few KiB.
+        QTest::addRow("%s cap, freed in runs of 8 KiB", Name) << C << 9;
+    }
 }
 
 void tst_Malloc::freedRoomBringsReserveBack()
 {
     QFETCH(Cap, cap);
+    QFETCH(int, keptEvery);
     // Small blocks come from the heap, as a press's do; what was pressed first is freed (Clear
     // Events) while later blocks still sit above it, so the heap cannot give it back to the
-    // system and it stays room inside the heap.
+    // system and it stays room inside the heap. Every keptEvery-th block stays in use.
     constexpr std::size_t Block = 1024;
     constexpr int Rounds = 3;
-    std::vector<void *> Pressed, Later;
+    std::vector<void *> Pressed, Kept, Later;
+    Later.reserve(1 << 16); // it grows under the cap, where growing it could be refused
     for (int Round = 0; Round < Rounds; ++Round) {
-        for (std::size_t Bytes = 0; Bytes < MemoryReserve::Size + (256 << 10); Bytes += Block)
-            Pressed.push_back(std::malloc(Block));
+        const QByteArray Where = "round " + QByteArray::number(Round + 1);
+        int Made = 0;
+        for (std::size_t Bytes = 0; Bytes < MemoryReserve::Size * 3 / 2; Bytes += Block, ++Made)
+            (keptEvery && Made % keptEvery == 0 ? Kept : Pressed).push_back(std::malloc(Block));
         {
             const Capped Cap(cap, 64 << 10);
             QVERIFY(Cap.set());
@@ -260,14 +272,25 @@ void tst_Malloc::freedRoomBringsReserveBack()
             QVERIFY2(MemoryReserve::Short.load(), qPrintable(QString::number(Later.size())));
             QVERIFY(refused());
             MemoryReserve::releaseForReport(); // as the report of it does
+            // Half of it freed: enough comes back for presses to record again, if not all.
+            const auto Half = Pressed.begin() + std::ptrdiff_t(Pressed.size() / 2);
+            std::for_each(Pressed.begin(), Half, [](void *Freed) { std::free(Freed); });
+            Pressed.erase(Pressed.begin(), Half);
+            QVERIFY2(!refused(), Where);
+            QVERIFY(!MemoryReserve::Short.load());
+            QVERIFY(!MemoryReserve::held()); // not room enough yet for all of it
+            // The rest freed, as Clear Events frees all: the reserve is whole again, so that
+            // as much stands behind the next time memory runs short as behind the first.
             for (void *Freed : Pressed)
                 std::free(Freed);
             Pressed.clear();
-            QVERIFY2(!refused(), qPrintable(QString("round %1").arg(Round + 1)));
-            QVERIFY(!MemoryReserve::Short.load());
+            MemoryReserve::refill();
+            QVERIFY2(MemoryReserve::held(), Where);
         }
     }
     for (void *Freed : Later)
+        std::free(Freed);
+    for (void *Freed : Kept)
         std::free(Freed);
 }
 
@@ -294,6 +317,45 @@ void tst_Malloc::reserveSafeFromTwoThreadsAtOnce()
     const rlim_t After = counted(AddressSpace);
     QVERIFY2(std::max(After, Before) - std::min(After, Before) < (256 << 10),
              qPrintable(QString("%1 bytes, then %2").arg(Before).arg(After)));
+}
+
+void tst_Malloc::reserveTakenBackServesEveryThread()
+{
+    // The window's thread takes the reserve back from room freed in the heap; a request of
+    // another thread (the toolkit's X connection runs one) that memory then refuses must be
+    // served by it, or the connection breaks.
+    std::promise<void> Go;
+    std::vector<void *> Theirs;
+    Theirs.reserve(1 << 16);
+    // Started before the cap, which would refuse its stack; it allocates only under the cap.
+    std::thread Other([&, Started = Go.get_future()]() mutable {
+        Started.wait();
+        while (void *More = std::malloc(1024))
+            Theirs.push_back(More);
+    });
+    constexpr std::size_t Block = 1024;
+    std::vector<void *> Pressed, Later;
+    Later.reserve(1 << 16);
+    for (std::size_t Bytes = 0; Bytes < MemoryReserve::Size * 2; Bytes += Block)
+        Pressed.push_back(std::malloc(Block));
+    {
+        const Capped Cap(Data, 64 << 10);
+        QVERIFY(Cap.set());
+        while (void *More = std::malloc(Block))
+            Later.push_back(More);
+        MemoryReserve::releaseForReport();
+        for (void *Freed : Pressed)
+            std::free(Freed);
+        QVERIFY(!refused());
+        Go.set_value();
+        Other.join();
+        // Refused only once the reserve was spent for it: memory is short again.
+        QVERIFY2(refused(), qPrintable(QString("%1 blocks granted").arg(Theirs.size())));
+    }
+    for (void *Freed : Theirs)
+        std::free(Freed);
+    for (void *Freed : Later)
+        std::free(Freed);
 }
 
 QTEST_APPLESS_MAIN(tst_Malloc)
