@@ -16,7 +16,8 @@ public:
     // Virtual, so that an object freed through a root reference runs its own kind's destruction.
     virtual ~TObject() = default;
 
-    // Making an object with new is a request for memory that a test may refuse (platform/memory/Memory.h).
+    // Making an object with new is a request for memory that a test may refuse
+    // (platform/memory/Memory.h).
     static void *operator new(std::size_t Size);
     static void operator delete(void *Block) noexcept;
     // Declaring the one above hides the standard placement form, which the toolkit's type

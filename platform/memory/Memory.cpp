@@ -83,7 +83,8 @@ void judgeLocked() noexcept
 {
     MostHeld = std::max(MostHeld, HeldBytes);
     // A piece less than the most, for what the toolkit keeps for good of what it took.
-    const std::size_t Enough = std::max(EnoughAfterReport, MostHeld - std::min(MostHeld, PieceSize));
+    const std::size_t Enough =
+        std::max(EnoughAfterReport, MostHeld - std::min(MostHeld, PieceSize));
     Short.store(Installed && HeldBytes < Enough, std::memory_order_relaxed);
 }
 
@@ -125,8 +126,7 @@ void takeLocked() noexcept
     }
     for (std::size_t Block = LargestHeapBlock; Block >= SmallestHeapBlock; Block /= 4) {
         const auto Ask = [=] { return heapBlock(Block); };
-        while (HeldBytes + Block <= Size && holdOne(Block, true, Ask)) {
-        }
+        while (HeldBytes + Block <= Size && holdOne(Block, true, Ask)) {}
     }
     judgeLocked();
 }

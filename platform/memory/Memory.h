@@ -49,7 +49,7 @@ inline constexpr std::size_t EnoughAfterReport = Size / 2;
 // the libraries' refused requests spend the reserve: the GNU C library's, and no sanitizer's
 // allocator in its place.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)                          \
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)                            \
     || __has_feature(memory_sanitizer)
 #define HUELOOP_SANITIZER_ALLOCATOR 1
 #endif
