@@ -23,6 +23,25 @@ public:
     int Draws = 0;
 };
 
+// More strips than fit, so that the scroll range is in play; the first three are in view.
+QString stripsBefore(const WindowFixture &W)
+{
+    TListBox *List = W.Form->ListBoxShowEvents;
+    const int Rows = List->viewport()->height() / List->ItemHeight();
+    return QString("GYR").repeated(Rows / 3 + 1);
+}
+
+// How many times a press of Colour asks for memory, after the strips above.
+int requestsOfPress(const QString &Colour)
+{
+    WindowFixture W;
+    W.press(stripsBefore(W));
+    Refusal::refuse(0);
+    W.press(Colour);
+    Refusal::stop();
+    return Refusal::Requests;
+}
+
 } // namespace
 
 class tst_Faults : public QObject
@@ -46,13 +65,16 @@ void tst_Faults::pressIsRecordedWholeOrNotAtAll_data()
 {
     QTest::addColumn<QString>("colour");
     QTest::addColumn<int>("refused");
-    // A press asks for memory five times: for room in the recorder and for the event, and for
-    // the list's entry, its scroll range and its area to paint. Green records first, then
-    // appends its strip; Yellow and Red append first. Whichever half fails, the other one is
-    // taken back.
-    for (const char *Colour : {"Green", "Yellow", "Red"})
-        for (int Nth = 1; Nth <= 5; ++Nth)
+    // Each request a press makes for memory, however many there are: for room in the recorder
+    // and for the event, and for the list's entry, its scroll range and its area to paint.
+    // Green records first, then appends its strip; Yellow and Red append first. Whichever half
+    // fails, the other one is taken back.
+    for (const char *Colour : {"Green", "Yellow", "Red"}) {
+        const int Requests = requestsOfPress(QString(Colour[0]));
+        QVERIFY(Requests > 0);
+        for (int Nth = 1; Nth <= Requests; ++Nth)
             QTest::addRow("%s, no memory for request %d", Colour, Nth) << QString(Colour[0]) << Nth;
+    }
 }
 
 void tst_Faults::pressIsRecordedWholeOrNotAtAll()
@@ -62,9 +84,7 @@ void tst_Faults::pressIsRecordedWholeOrNotAtAll()
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
     TListBox *List = Form->ListBoxShowEvents;
-    const int Rows = List->viewport()->height() / List->ItemHeight();
-    // More strips than fit, so that the scroll range is in play; the first three are in view.
-    const QString Before = QString("GYR").repeated(Rows / 3 + 1);
+    const QString Before = stripsBefore(W);
     W.press(Before);
     const int RangeBefore = List->verticalScrollBar()->maximum();
     QVERIFY(RangeBefore > 0);
