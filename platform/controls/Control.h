@@ -11,8 +11,10 @@
 
 #include <exception>
 #include <new>
+#include <type_traits>
 #include <utility>
 
+class QAccessibleInterface;
 class QPainter;
 class QWidget;
 
@@ -133,4 +135,21 @@ Answer answerOrReport(TWinControl *Control, Answer Fallback, Call &&C) noexcept
             Control->reportLater(std::current_exception());
         return Fallback;
     }
+}
+
+// What a factory of the toolkit's accessibility answers for Object: a new Interface over it when
+// it is a Kind, and nothing otherwise. Without memory for one, the toolkit's own interface
+// stands in, as for any object, and a control reports the failure.
+template <class Kind, class Interface>
+QAccessibleInterface *accessibleFor(QObject *Object) noexcept
+{
+    auto *Found = qobject_cast<Kind *>(Object);
+    if (!Found)
+        return nullptr;
+    TWinControl *Reporter = nullptr;
+    if constexpr (std::is_convertible_v<Kind *, TWinControl *>)
+        Reporter = Found;
+    return answerOrReport<QAccessibleInterface *>(Reporter, nullptr, [&] {
+        return new Interface(Found); // NOLINT(bugprone-unhandled-exception-at-new)
+    });
 }

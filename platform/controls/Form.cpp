@@ -72,14 +72,7 @@ public:
 
 QAccessibleInterface *announcerAccessibleFactory(const QString &, QObject *Object) noexcept
 {
-    auto *Announcer = qobject_cast<TAnnouncer *>(Object);
-    if (!Announcer)
-        return nullptr;
-    // Without memory for it, the toolkit's own interface stands in, as for any object.
-    return answerOrReport<QAccessibleInterface *>(nullptr, nullptr, [&] {
-        // NOLINTNEXTLINE(bugprone-unhandled-exception-at-new)
-        return new TAnnouncerAccessible(Announcer);
-    });
+    return accessibleFor<TAnnouncer, TAnnouncerAccessible>(Object);
 }
 
 TForm::TForm() : TWinControl(this) {}

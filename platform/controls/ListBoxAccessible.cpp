@@ -94,13 +94,7 @@ int rowsIn(int Height, int ItemHeight)
 
 QAccessibleInterface *listBoxAccessibleFactory(const QString &, QObject *Object) noexcept
 {
-    auto *List = qobject_cast<TListBox *>(Object);
-    if (!List)
-        return nullptr;
-    // Without memory for it, the toolkit's own interface stands in, as for any widget.
-    return answerOrReport<QAccessibleInterface *>(List, nullptr, [&] {
-        return new TListBoxAccessible(List); // NOLINT(bugprone-unhandled-exception-at-new)
-    });
+    return accessibleFor<TListBox, TListBoxAccessible>(Object);
 }
 
 TListBoxAccessible::TListBoxAccessible(TListBox *List)

@@ -38,13 +38,7 @@ public:
 
 QAccessibleInterface *panelAccessibleFactory(const QString &, QObject *Object) noexcept
 {
-    auto *Panel = qobject_cast<TPanel *>(Object);
-    if (!Panel)
-        return nullptr;
-    // Without memory for it, the toolkit's own interface stands in, as for any widget.
-    return answerOrReport<QAccessibleInterface *>(Panel, nullptr, [&] {
-        return new TPanelAccessible(Panel); // NOLINT(bugprone-unhandled-exception-at-new)
-    });
+    return accessibleFor<TPanel, TPanelAccessible>(Object);
 }
 
 TPanel::TPanel(QWidget *Parent) : QWidget(Parent), TWinControl(this)
