@@ -14,6 +14,7 @@
 #include "peer/PeerWindow.h"
 #include "platform/application/Application.h"
 #include "platform/controls/Form.h"
+#include "platform/core/List.h"
 #include "ui/Hueloopu.h"
 
 #include <QAbstractButton>
@@ -98,12 +99,12 @@ void settle()
     }
 }
 
-// Bytes the program holds from malloc: the main arena's chunks in use plus mmapped blocks. The
-// toolkit's GUI thread is this one, so its allocations land in the main arena too.
+// Bytes the program holds: from malloc, the heap's chunks in use plus its mmapped blocks, and
+// the mappings that hueloop's lists keep their blocks in beside the heap.
 std::int64_t heapInUse()
 {
     const struct mallinfo2 Info = mallinfo2();
-    return static_cast<std::int64_t>(Info.uordblks + Info.hblkhd);
+    return static_cast<std::int64_t>(Info.uordblks + Info.hblkhd + TList::MappedBytes());
 }
 
 // A window under measurement, reached only through its widgets as a user reaches it.

@@ -4,8 +4,16 @@
 
 #include "List.h"
 
+#include "platform/memory/Memory.h"
+
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+static_assert(std::size_t(TList::BlocksPerMapping) * TList::BlockSize * sizeof(void *)
+              <= TList::MappingBytes);
 
 namespace {
 
@@ -15,6 +23,21 @@ void roomForOne(std::vector<Entry> &Directory)
 {
     if (Directory.size() == Directory.capacity())
         Directory.reserve(std::max<std::size_t>(16, Directory.capacity() * 2));
+}
+
+// A mapping of Bytes. Refused as a request of the heap is: with the reserve given back, if that
+// can help, it is asked once more; then it throws std::bad_alloc.
+void *map(std::size_t Bytes)
+{
+    const auto Map = [Bytes] {
+        return mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    };
+    void *Mapping = Map();
+    if (Mapping == MAP_FAILED && MemoryReserve::spendFor(Bytes))
+        Mapping = Map();
+    if (Mapping == MAP_FAILED)
+        throw std::bad_alloc();
+    return Mapping;
 }
 
 } // namespace
@@ -36,7 +59,35 @@ void TList::expandByBlock()
     roomForOne(FBlocks);
     roomForOne(FStarts);
     if (!FSpare)
-        FSpare = new void *[BlockSize];
+        FSpare = takeBlock();
+}
+
+void **TList::takeBlock()
+{
+    if (FFreeBlocks) {
+        void **Block = FFreeBlocks;
+        FFreeBlocks = static_cast<void **>(*Block);
+        return Block;
+    }
+    if (FUncarved == 0) {
+        if (FCarved + 1 == int(FMappings.size())) {
+            roomForOne(FMappings); // first, as with the directory
+            FMappings.push_back(map(MappingBytes));
+            FMappedBytes.fetch_add(MappingBytes, std::memory_order_relaxed);
+        }
+        ++FCarved;
+        FUncarved = BlocksPerMapping;
+    }
+    const int Used = BlocksPerMapping - FUncarved--;
+    return static_cast<void **>(FMappings[std::size_t(FCarved)]) + std::ptrdiff_t(Used) * BlockSize;
+}
+
+void TList::releaseMappings() noexcept
+{
+    for (void *Mapping : FMappings)
+        munmap(Mapping, MappingBytes);
+    FMappedBytes.fetch_sub(FMappings.size() * MappingBytes, std::memory_order_relaxed);
+    std::vector<void *>().swap(FMappings);
 }
 
 void TList::appendBlock() noexcept
@@ -49,10 +100,23 @@ void TList::appendBlock() noexcept
 
 void TList::release(void **Block) noexcept
 {
-    if (FSpare)
-        delete[] Block;
-    else
+    if (FSpare) {
+        *Block = FFreeBlocks;
+        FFreeBlocks = Block;
+    } else {
         FSpare = Block;
+    }
+}
+
+// No entry is left: every block is free to be handed out again, from the first mapping on.
+void TList::emptied() noexcept
+{
+    FBlocks.clear();
+    FStarts.clear();
+    FSpare = nullptr;
+    FFreeBlocks = nullptr;
+    FCarved = -1;
+    FUncarved = 0;
 }
 
 void TList::deleteLast() noexcept
@@ -63,18 +127,14 @@ void TList::deleteLast() noexcept
     const int Left = FCount - FStarts[Last];
     if (Last > 0 && FCount - FStarts[Last - 1] <= BlockSize)
         mergeWithPrevious(Last);
-    else if (Left == 0) { // the only block
-        release(FBlocks[0]);
-        FBlocks.clear();
-        FStarts.clear();
-    }
+    else if (Left == 0) // the only block
+        emptied();
 }
 
-void TList::Delete(int Index) noexcept
+void TList::deleteAt(int Index) noexcept
 {
-    assert(Index >= 0 && Index < FCount);
-    // Clear Events deletes newest first, a million times over: nothing moves, and no start
-    // follows the last block's.
+    // The last entry, when its block empties or merges: nothing moves, and no start follows the
+    // last block's.
     if (Index == FCount - 1) {
         deleteLast();
         return;
@@ -94,11 +154,8 @@ void TList::Delete(int Index) noexcept
         mergeWithPrevious(At.Block);
     else if (At.Block + 1 < int(FBlocks.size()) && Left + blockCount(At.Block + 1) <= BlockSize)
         mergeWithPrevious(At.Block + 1);
-    else if (Left == 0) { // the only block
-        release(Entries);
-        FBlocks.clear();
-        FStarts.clear();
-    }
+    else if (Left == 0) // the only block
+        emptied();
 }
 
 void TList::mergeWithPrevious(int Block) noexcept
@@ -113,13 +170,11 @@ void TList::mergeWithPrevious(int Block) noexcept
 
 void TList::Clear() noexcept
 {
-    for (void **Block : FBlocks)
-        delete[] Block;
-    delete[] FSpare;
-    FSpare = nullptr;
+    FCount = 0;
+    FFullBlocks = 0;
+    emptied();
+    releaseMappings();
     // Swapped out rather than cleared, so that their capacity goes too.
     std::vector<void **>().swap(FBlocks);
     std::vector<int>().swap(FStarts);
-    FCount = 0;
-    FFullBlocks = 0;
 }

@@ -4,22 +4,32 @@
 
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <cstddef>
 #include <vector>
 
 // An ordered list of untyped references, for lists that grow to millions and lose entries
 // anywhere. The entries are kept in blocks of BlockSize, with the index where each block
 // starts, so that a Delete moves the rest of one block and counts down the starts behind it,
 // never the whole list. The list only refers to what its entries point at.
+//
+// The blocks are carved from mappings of their own, not from the heap. There they would lie
+// between the small objects the entries point at, one among every few dozen, and the heap frees
+// and merges such a patchwork at about half the speed it frees the objects alone, which Clear
+// Events, freeing a million, would feel.
 class TList
 {
 public:
-    // 125 references are 1000 bytes, the largest block the C library's malloc hands out as a
-    // small request. A larger one makes it merge every small chunk freed so far first, and the
-    // events recorded in between land scattered over the heap, which slows Clear Events. A
-    // Delete moves at most a block and counts down the starts of the blocks behind it, and once
-    // entries have gone a read searches those starts; while none has, it divides.
+    // A Delete moves at most a block, 1000 bytes, and counts down the starts of the blocks
+    // behind it, and once entries have gone a read searches those starts; while none has, it
+    // divides.
     static constexpr int BlockSize = 125;
+    // A mapping holds this many blocks, 64 KiB, so that one is asked of the system for every
+    // 8,125 entries.
+    static constexpr int BlocksPerMapping = 65;
+    static constexpr std::size_t MappingBytes = std::size_t(64) << 10;
 
     TList() = default;
     TList(const TList &) = delete;
@@ -58,13 +68,31 @@ public:
         return FBlocks[At.Block][At.Offset];
     }
 
-    // Removes the entry at Index, which must hold one; those behind it move down one.
-    void Delete(int Index) noexcept;
+    // Removes the entry at Index, which must hold one; those behind it move down one. Once the
+    // last one is gone the list keeps its room for the entries to come, as a vector keeps its
+    // capacity; Clear gives it back.
+    void Delete(int Index) noexcept
+    {
+        assert(Index >= 0 && Index < FCount);
+        // Clear Events deletes newest first, a million times over: while the last block keeps
+        // an entry and more than its neighbour has room for, only the count goes down.
+        const int Last = int(FBlocks.size()) - 1;
+        if (Index == FCount - 1 && Index > FStarts[Last]
+            && (Last == 0 || Index - FStarts[Last - 1] > BlockSize)) {
+            FCount = Index;
+            FFullBlocks = std::min(FFullBlocks, Last);
+            return;
+        }
+        deleteAt(Index);
+    }
     // Removes every entry and gives back all the memory the list held.
     void Clear() noexcept;
 
     // How many blocks hold the entries: never more than about 2 * Count() / BlockSize + 1.
     int BlockCount() const { return int(FBlocks.size()); }
+    // The bytes every list holds in its mappings, beside what the heap holds for them: what a
+    // measure of the program's memory adds to the heap's.
+    static std::size_t MappedBytes() { return FMappedBytes.load(std::memory_order_relaxed); }
 
 private:
     struct Place
@@ -93,9 +121,13 @@ private:
     int lastBlockCount() const { return FCount - FStarts.back(); }
     void expandByBlock();
     void appendBlock() noexcept;
+    void deleteAt(int Index) noexcept;
     void deleteLast() noexcept;
     void mergeWithPrevious(int Block) noexcept;
     void release(void **Block) noexcept;
+    void emptied() noexcept;
+    void **takeBlock();
+    void releaseMappings() noexcept;
 
     std::vector<void **> FBlocks;
     std::vector<int> FStarts; // the index of each block's first entry
@@ -104,4 +136,12 @@ private:
     void **FSpare = nullptr;
     int FCount = 0;
     int FFullBlocks = 0; // how many blocks from the first are all full
+
+    // Where the blocks come from: mappings kept until Clear, whose blocks are handed out in
+    // order, and then those given back.
+    std::vector<void *> FMappings;
+    void **FFreeBlocks = nullptr; // given back by the list, each linked through its first entry
+    int FCarved = -1; // the mapping blocks are handed out from, or -1 before the first
+    int FUncarved = 0; // its blocks not handed out yet
+    static inline std::atomic<std::size_t> FMappedBytes{0};
 };

@@ -8,6 +8,11 @@
 #include <QTest>
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,11 +20,11 @@
 #include <random>
 #include <vector>
 
-// The list asks for its blocks with operator new, as any container does, not through the
-// program's refusal hook, which is asked once per element by the list's owners. So, as in
-// tst_refusal, this program replaces operator new: it counts the requests made while armed and
-// refuses the chosen one, and it keeps the bytes held, so that a test can see what the list
-// holds and gives back.
+// The list asks for its directory with operator new, as any container does, and for its blocks
+// with mmap, not through the program's refusal hook, which is asked once per element by the
+// list's owners. So, as tst_refusal does with operator new, this program replaces both: it
+// counts the requests made while armed and refuses the chosen one, and it keeps the bytes held,
+// so that a test can see what the list holds and gives back.
 namespace {
 
 bool Armed = false;
@@ -41,9 +46,14 @@ long disarm()
     return Requests;
 }
 
+bool refuseThisOne()
+{
+    return Armed && ++Requests == RefuseAt;
+}
+
 void *allocate(std::size_t Size)
 {
-    if (Armed && ++Requests == RefuseAt)
+    if (refuseThisOne())
         throw std::bad_alloc();
     void *Block = std::malloc(Size ? Size : 1);
     if (!Block)
@@ -61,6 +71,32 @@ void deallocate(void *Block) noexcept
 }
 
 } // namespace
+
+// The system's own, past the C library's wrapper that this replaces.
+extern "C" void *mmap(void *At, std::size_t Bytes, int Protection, int Flags, int File,
+                      off_t Offset) noexcept
+{
+    if (refuseThisOne()) {
+        errno = ENOMEM;
+        return MAP_FAILED;
+    }
+    const long Result = syscall(SYS_mmap, At, Bytes, Protection, Flags, File, Offset);
+    if (Result < 0 && Result > -4096) {
+        errno = int(-Result);
+        return MAP_FAILED;
+    }
+    HeldBytes += static_cast<long long>(Bytes);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return reinterpret_cast<void *>(Result);
+}
+
+extern "C" int munmap(void *At, std::size_t Bytes) noexcept
+{
+    const long Result = syscall(SYS_munmap, At, Bytes);
+    if (Result == 0)
+        HeldBytes -= static_cast<long long>(Bytes);
+    return int(Result);
+}
 
 void *operator new(std::size_t Size)
 {
@@ -279,6 +315,8 @@ void tst_List::clearGivesBackAndListIsReused_data()
     QTest::addRow("several blocks and a part") << 3 * B + 5 << 0;
     QTest::addRow("a block emptied before, kept for reuse") << 3 * B + 5 << 6;
     QTest::addRow("emptied by deletes") << B + 1 << B + 1;
+    QTest::addRow("more than a mapping, emptied by deletes")
+        << TList::BlocksPerMapping * B + 1 << TList::BlocksPerMapping * B + 1;
 }
 
 void tst_List::clearGivesBackAndListIsReused()
@@ -291,6 +329,15 @@ void tst_List::clearGivesBackAndListIsReused()
         S.add(count);
         for (int I = 0; I < deleted; ++I)
             S.remove(S.List.Count() - 1);
+        if (deleted == count && count > 0) {
+            // Emptied one Delete at a time, as the recorder empties its list: the room it keeps
+            // takes as many entries again without asking for more.
+            const long long Kept = HeldBytes;
+            S.add(count);
+            COMPARE_WITH_MODEL(S);
+            QCOMPARE(HeldBytes, Kept); // the model's capacity was kept too
+            S.remove(0, count);
+        }
         S.clear();
         COMPARE_WITH_MODEL(S);
         QCOMPARE(S.List.BlockCount(), 0);
@@ -319,10 +366,14 @@ void tst_List::refusedAddLeavesTheListAsItWas_data()
         const char *How = Expand ? "expand, then add" : "add";
         QTest::addRow("%s, empty", How) << 0 << 0 << Expand << true;
         QTest::addRow("%s, room in the block", How) << B - 1 << 0 << Expand << false;
-        QTest::addRow("%s, one full block", How) << B << 0 << Expand << true;
-        QTest::addRow("%s, three full blocks", How) << 3 * B << 0 << Expand << true;
-        // The index of blocks grows too.
+        // A new block from room left in a mapping.
+        QTest::addRow("%s, one full block", How) << B << 0 << Expand << false;
+        QTest::addRow("%s, three full blocks", How) << 3 * B << 0 << Expand << false;
+        // The index of blocks grows.
         QTest::addRow("%s, sixteen full blocks", How) << 16 * B << 0 << Expand << true;
+        // A mapping's blocks are all in use.
+        QTest::addRow("%s, a mapping's blocks full", How)
+            << TList::BlocksPerMapping * B << 0 << Expand << true;
         // The block emptied at the end is kept for the next.
         QTest::addRow("%s, last block emptied", How) << 2 * B + 1 << 1 << Expand << false;
     }
@@ -378,11 +429,12 @@ void tst_List::heapPerEntry()
 {
     const long long Before = HeldBytes;
     Subject S;
-    S.Model.reserve(std::size_t(200) * B);
+    const int Count = 3 * TList::BlocksPerMapping * B; // every mapping full, as in a long list
+    S.Model.reserve(std::size_t(Count));
     const long long ModelBytes = HeldBytes - Before;
-    S.add(200 * B);
+    S.add(Count);
     const double PerEntry = double(HeldBytes - Before - ModelBytes) / S.List.Count();
-    // A reference each, and a small share of its block's and of the index's overhead.
+    // A reference each, and a small share of its mapping's and of the index's overhead.
     QVERIFY2(PerEntry < sizeof(void *) + 0.25, qPrintable(QString::number(PerEntry)));
 }
 
