@@ -80,11 +80,10 @@ extern "C" void *mmap(void *At, std::size_t Bytes, int Protection, int Flags, in
         errno = ENOMEM;
         return MAP_FAILED;
     }
+    // syscall() answers -1 with errno set, as the wrapper does.
     const long Result = syscall(SYS_mmap, At, Bytes, Protection, Flags, File, Offset);
-    if (Result < 0 && Result > -4096) {
-        errno = int(-Result);
+    if (Result == -1)
         return MAP_FAILED;
-    }
     HeldBytes += static_cast<long long>(Bytes);
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return reinterpret_cast<void *>(Result);
