@@ -269,8 +269,8 @@ if whole:
         f"- Score: **{score}**; survivors a user would see: "
         + (", ".join(f"`{n}`" for n in seen_survivors) if seen_survivors else "none")
         + f"; survivors no user could see: {unseen_survivors}",
-        f"- Time: {elapsed / 60:.1f} minutes on {JOBS} cores, including the suite's run without "
-        "faults",
+        f"- Time: {elapsed / 60:.1f} minutes, {JOBS} jobs at a time (what the machine reports; "
+        "its real share may be fewer cores), including the suite's run without faults",
         "",
         "| fault | file | what a user sees | result | s |",
         "|---|---|---|---|---:|",
