@@ -119,26 +119,19 @@ void TList::emptied() noexcept
     FUncarved = 0;
 }
 
-void TList::deleteLast() noexcept
+// After the last entry went: its block fits into the one before, or was the only one and is
+// empty.
+void TList::lastBlockShrank() noexcept
 {
     const int Last = int(FBlocks.size()) - 1;
-    --FCount;
-    FFullBlocks = std::min(FFullBlocks, Last);
-    const int Left = FCount - FStarts[Last];
-    if (Last > 0 && FCount - FStarts[Last - 1] <= BlockSize)
+    if (Last > 0)
         mergeWithPrevious(Last);
-    else if (Left == 0) // the only block
+    else
         emptied();
 }
 
 void TList::deleteAt(int Index) noexcept
 {
-    // The last entry, when its block empties or merges: nothing moves, and no start follows the
-    // last block's.
-    if (Index == FCount - 1) {
-        deleteLast();
-        return;
-    }
     const Place At = locate(Index);
     void **Entries = FBlocks[At.Block];
     const int Left = blockCount(At.Block) - 1;

@@ -74,16 +74,18 @@ public:
     void Delete(int Index) noexcept
     {
         assert(Index >= 0 && Index < FCount);
-        // Clear Events deletes newest first, a million times over: while the last block keeps
-        // an entry and more than its neighbour has room for, only the count goes down.
-        const int Last = int(FBlocks.size()) - 1;
-        if (Index == FCount - 1 && Index > FStarts[Last]
-            && (Last == 0 || Index - FStarts[Last - 1] > BlockSize)) {
-            FCount = Index;
-            FFullBlocks = std::min(FFullBlocks, Last);
+        if (Index != FCount - 1) {
+            deleteAt(Index);
             return;
         }
-        deleteAt(Index);
+        // Clear Events deletes newest first, a million times over: nothing moves and no start
+        // follows the last block's, so only the count goes down, unless the last block is left
+        // empty or fits into its neighbour.
+        const int Last = int(FBlocks.size()) - 1;
+        FCount = Index;
+        FFullBlocks = std::min(FFullBlocks, Last);
+        if (Index == FStarts[Last] || (Last > 0 && Index - FStarts[Last - 1] <= BlockSize))
+            lastBlockShrank();
     }
     // Removes every entry and gives back all the memory the list held.
     void Clear() noexcept;
@@ -122,7 +124,7 @@ private:
     void expandByBlock();
     void appendBlock() noexcept;
     void deleteAt(int Index) noexcept;
-    void deleteLast() noexcept;
+    void lastBlockShrank() noexcept;
     void mergeWithPrevious(int Block) noexcept;
     void release(void **Block) noexcept;
     void emptied() noexcept;
