@@ -110,7 +110,9 @@ void holdStartMessage(QtMsgType Type, const QMessageLogContext &Context, const Q
         // Not exit(): the toolkit is half made, and nothing of the program's exists yet.
         std::_Exit(1);
     }
-    startMessages().append({Type, QByteArray(Context.category ? Context.category : ""), Text});
+    // A message of no category is said as one of the default category, which names none.
+    startMessages().append(
+        {Type, QByteArray(Context.category ? Context.category : "default"), Text});
 }
 
 // Starting went on: what was held back is said after all, as it would have been.
