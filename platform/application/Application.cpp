@@ -4,6 +4,8 @@
 
 #include "Application.h"
 
+#include "BridgeGuard.h"
+
 #include "platform/controls/Accessibility.h"
 #include "platform/controls/Form.h"
 #include "platform/memory/Memory.h"
@@ -196,6 +198,7 @@ TApplication::TApplication()
     Application = this;
     FPreviousReporter = setExceptionReporter(reportToApplication);
     installAccessibleFactories();
+    guardAccessibilityBridge();
     keepPaintThreads();
     FErrorBox = new ErrorBox(QMessageBox::Critical, Title(), QString(), QMessageBox::Ok);
     FErrorBox->ensurePolished();

@@ -1,0 +1,152 @@
+# SPDX-FileCopyrightText: 2026 The Hueloop developers
+#
+# SPDX-License-Identifier: MIT
+
+"""What reaches the built hueloop from outside it, other than its user's input, must not bring it
+down: calls on the accessibility bus from any local process.
+
+    /usr/bin/python3 from_outside.py [HUELOOP [TEST...]]
+"""
+
+import sys
+import unittest
+
+from gi.repository import Gio, GLib
+
+from harness import (EVENT_LIST, GREEN, LIME, PANEL_PAINT, RED, RED_COLOUR,
+                     TITLE, YELLOW, YELLOW_COLOUR, Session, default_binary, wait_until)
+
+BINARY = default_binary()
+ROOT = "/org/a11y/atspi/accessible/root"
+ATSPI = "org.a11y.atspi."
+PROPERTIES = "org.freedesktop.DBus.Properties"
+PRESSES = [(GREEN, LIME), (YELLOW, YELLOW_COLOUR), (RED, RED_COLOUR)]
+
+# Calls a local client may send to any of the program's accessible objects: the property
+# calls, and every method of the objects' interfaces that takes arguments, sent with none.
+CALLS = [
+    ("GetAll", PROPERTIES, "GetAll", GLib.Variant("(s)", (ATSPI + "Accessible",))),
+    ("Set(Id)", PROPERTIES, "Set",
+     GLib.Variant("(ssv)", (ATSPI + "Application", "Id", GLib.Variant("i", 7)))),
+] + [(f"{method}()", interface, method, None) for interface, method in [
+    (PROPERTIES, "Get"), (PROPERTIES, "Set"), (PROPERTIES, "GetAll"),
+    (ATSPI + "Accessible", "GetChildAtIndex"),
+    (ATSPI + "Application", "GetLocale"),
+    (ATSPI + "Component", "Contains"), (ATSPI + "Component", "GetAccessibleAtPoint"),
+    (ATSPI + "Component", "GetExtents"), (ATSPI + "Component", "GetPosition"),
+    (ATSPI + "Component", "SetExtents"), (ATSPI + "Component", "SetPosition"),
+    (ATSPI + "Component", "SetSize"),
+    (ATSPI + "Action", "DoAction"), (ATSPI + "Action", "GetName"),
+    (ATSPI + "Action", "GetDescription"), (ATSPI + "Action", "GetKeyBinding"),
+    (ATSPI + "Value", "SetCurrentValue"),
+]]
+
+
+class AccessibilityBus:
+    """The program's accessible objects, reached over the accessibility bus as any local client
+    reaches them."""
+
+    def __init__(self, session):
+        self.session = session
+        bus = Gio.DBusConnection.new_for_address_sync(
+            session.bus_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        address = bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, None, 0, 5000, None).unpack()[0]
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        self.name = wait_until(self._program_name, "hueloop on the accessibility bus")
+
+    def _program_name(self):
+        names = self.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "ListNames")[0]
+        for name in names:
+            if name.startswith(":") and self.call(
+                    "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                    "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)))[0] == \
+                    self.session.hueloop.pid:
+                return name
+        return None
+
+    def call(self, destination, path, interface, method, args=None, timeout=5000):
+        return self.bus.call_sync(destination, path, interface, method, args, None, 0, timeout,
+                                  None).unpack()
+
+    def ask(self, path, interface, method, args=None):
+        """A call to the program; raises GLib.Error for an error reply or none in time."""
+        return self.call(self.name, path, interface, method, args)
+
+    def accessible_name(self, path):
+        return self.ask(path, PROPERTIES, "Get",
+                        GLib.Variant("(ss)", (ATSPI + "Accessible", "Name")))[0]
+
+    def children(self, path):
+        return [child for _, child in self.ask(path, ATSPI + "Accessible", "GetChildren")[0]]
+
+    def find(self, path, name):
+        """The first object below path with that accessible name."""
+        for child in self.children(path):
+            if self.accessible_name(child) == name:
+                return child
+            found = self.find(child, name)
+            if found:
+                return found
+        return None
+
+    def child_count(self, path):
+        return self.ask(path, PROPERTIES, "Get",
+                        GLib.Variant("(ss)", (ATSPI + "Accessible", "ChildCount")))[0]
+
+
+class FromOutside(unittest.TestCase):
+
+    def session(self):
+        s = Session(BINARY)
+        s.__enter__()
+        self.addCleanup(s.close)
+        return s
+
+    def test_no_call_on_the_accessibility_bus_ends_the_program(self):
+        s = self.session()
+        presses = 0
+
+        def start():
+            s.start_hueloop()
+            bus = AccessibilityBus(s)
+            s.click(*s.centre(GREEN))
+            s.wait_for_colour(s.centre(PANEL_PAINT), LIME)
+            window = next(w for w in bus.children(ROOT) if bus.accessible_name(w) == TITLE)
+            events = bus.find(window, EVENT_LIST)
+            wait_until(lambda: bus.child_count(events) == 1, "the first strip in the tree")
+            strip = bus.children(events)[0]
+            return bus, {"root": ROOT, "window": window, "list": events, "strip": strip}
+
+        bus, objects = start()
+        for name, interface, method, args in CALLS:
+            for target, path in objects.items():
+                with self.subTest(call=name, interface=interface, to=target):
+                    try:
+                        bus.ask(path, interface, method, args)
+                    except GLib.Error as refused:
+                        self.assertFalse(refused.matches(Gio.io_error_quark(),
+                                                         Gio.IOErrorEnum.TIMED_OUT),
+                                         "no reply came")
+                    if s.hueloop.poll() is not None:
+                        status = s.hueloop.returncode
+                        bus, objects = start()
+                        presses = 0
+                        self.fail(f"the call ended hueloop with status {status}")
+                    # It answers, and a real press still paints and is recorded.
+                    self.assertEqual(bus.ask(ROOT, ATSPI + "Accessible", "GetRole")[0], 75)
+                    button, colour = PRESSES[presses % 3]
+                    presses += 1
+                    s.click(*s.centre(button))
+                    s.wait_for_colour(s.centre(PANEL_PAINT), colour)
+                    wait_until(lambda: bus.child_count(objects["list"]) == presses + 1,
+                               f"{presses + 1} strips in the tree")
+        self.assertEqual(s.close_window(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
