@@ -50,6 +50,16 @@
         <source>the display platform &quot;%1&quot; could not start: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 with %2</source>
+        <extracomment>Two settings that together make the scale, as NAME=VALUE each.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot give a usable window: a scale factor must be above 0 and at most %2</source>
+        <extracomment>%1 names the setting as NAME=VALUE; %2 is the largest factor.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TFrmHueloop</name>

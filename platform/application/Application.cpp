@@ -10,6 +10,7 @@
 #include "platform/controls/Form.h"
 #include "platform/memory/Memory.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -19,6 +20,8 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
+
+#include <xcb/xproto.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -130,6 +133,43 @@ void releaseStartMessages()
     }
 }
 
+// The largest side a window can have on X11, whose protocol carries coordinates in 16 signed
+// bits; Qt's X11 platform cuts every window down to it. Past this factor the window's 294 x 207
+// pixels of client area cannot be made, and what would be made instead fills the screen or
+// runs out of memory.
+constexpr double LargestScale = 32767.0 / 294;
+
+bool usableScale(double Factor)
+{
+    return Factor > 0 && Factor <= LargestScale; // false for nan
+}
+
+// What of the toolkit's scale factors cannot give a usable window, as NAME=VALUE, or nothing.
+// Each is read as the toolkit reads it: text that is no number is ignored, and so is a screen's
+// factor that is not above 0; a screen's factor multiplies the global one.
+QString unusableScale()
+{
+    QString Global = QStringLiteral("QT_SCALE_FACTOR=") + envValue("QT_SCALE_FACTOR");
+    bool GlobalSet = false;
+    const double Factor = envValue("QT_SCALE_FACTOR").toDouble(&GlobalSet);
+    if (GlobalSet && !usableScale(Factor))
+        return Global;
+    const QString Screens = envValue("QT_SCREEN_SCALE_FACTORS");
+    for (const QString &Spec : Screens.split(u';')) {
+        bool Number = false;
+        const double Screen = Spec.section(u'=', -1).toDouble(&Number);
+        const bool Taken = Number && Screen > 0; // false for nan
+        if (!Taken || usableScale(Screen * (GlobalSet ? Factor : 1)))
+            continue;
+        const QString Named = QStringLiteral("QT_SCREEN_SCALE_FACTORS=") + Screens;
+        return usableScale(Screen)
+            //: Two settings that together make the scale, as NAME=VALUE each.
+            ? QCoreApplication::translate("TApplication", "%1 with %2").arg(Global, Named)
+            : Named;
+    }
+    return {};
+}
+
 // A message box leaves its title the room of a window manager's title bar. On Wayland, Qt draws
 // the title bar itself: it centres the title over the whole width, in 14-pixel type, and cuts it
 // off where its three buttons begin, 77 pixels from the right edge; so the box leaves that room
@@ -177,6 +217,28 @@ void keepPaintThreads()
     Gate->release(Count);
 }
 
+// A window manager that fails may destroy the main window under the program. With no window
+// left to close, the program ends as a close would have ended it, boxes up or not.
+class MainWindowDestroyed : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &Type, void *Message, qintptr *) override
+    {
+        if (Type != "xcb_generic_event_t" || !Application || !Application->MainForm())
+            return false;
+        const auto *Event = static_cast<const xcb_destroy_notify_event_t *>(Message);
+        if ((Event->response_type & ~0x80) == XCB_DESTROY_NOTIFY
+            && Event->window == Application->MainForm()->internalWinId())
+            QCoreApplication::exit(0);
+        return false;
+    }
+};
+QAbstractNativeEventFilter *mainWindowWatch()
+{
+    static MainWindowDestroyed Watch;
+    return &Watch;
+}
+
 void reportToApplication(TObject *Sender, const Exception &E)
 {
     if (Application)
@@ -190,6 +252,15 @@ void reportToApplication(TObject *Sender, const Exception &E)
 TApplication::TApplication()
 {
     if (!QCoreApplication::instance()) {
+        if (const QString Scale = unusableScale(); !Scale.isEmpty()) {
+            //: %1 names the setting as NAME=VALUE; %2 is the largest factor.
+            const QString Message = QCoreApplication::translate(
+                "TApplication",
+                "%1 cannot give a usable window: a scale factor must be above 0 and at most %2");
+            std::fprintf(stderr, "%s: %s\n", ProgramName,
+                         qPrintable(Message.arg(Scale, QString::number(LargestScale, 'f', 2))));
+            std::exit(1);
+        }
         FArgv[0] = ProgramName;
         PassOn = qInstallMessageHandler(holdStartMessage);
         FOwnApplication = std::make_unique<QApplication>(FArgc, FArgv);
@@ -199,6 +270,7 @@ TApplication::TApplication()
     FPreviousReporter = setExceptionReporter(reportToApplication);
     installAccessibleFactories();
     guardAccessibilityBridge();
+    QCoreApplication::instance()->installNativeEventFilter(mainWindowWatch());
     keepPaintThreads();
     FErrorBox = new ErrorBox(QMessageBox::Critical, Title(), QString(), QMessageBox::Ok);
     FErrorBox->ensurePolished();
@@ -210,6 +282,7 @@ TApplication::~TApplication()
     if (FMainForm)
         FMainForm->Free();
     delete FErrorBox.data();
+    QCoreApplication::instance()->removeNativeEventFilter(mainWindowWatch());
     if (Application == this) {
         Application = nullptr;
         MemoryReserve::uninstall();

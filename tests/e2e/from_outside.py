@@ -3,17 +3,19 @@
 # SPDX-License-Identifier: MIT
 
 """What reaches the built hueloop from outside it, other than its user's input, must not bring it
-down: calls on the accessibility bus from any local process.
+down: calls on the accessibility bus from any local process, the toolkit's environment
+variables, and a window system that destroys its window.
 
     /usr/bin/python3 from_outside.py [HUELOOP [TEST...]]
 """
 
+import subprocess
 import sys
 import unittest
 
 from gi.repository import Gio, GLib
 
-from harness import (EVENT_LIST, GREEN, LIME, PANEL_PAINT, RED, RED_COLOUR,
+from harness import (CLEAR_EVENTS, EVENT_LIST, GREEN, LIME, PANEL_PAINT, RED, RED_COLOUR,
                      TITLE, YELLOW, YELLOW_COLOUR, Session, default_binary, wait_until)
 
 BINARY = default_binary()
@@ -146,6 +148,52 @@ class FromOutside(unittest.TestCase):
                     wait_until(lambda: bus.child_count(objects["list"]) == presses + 1,
                                f"{presses + 1} strips in the tree")
         self.assertEqual(s.close_window(), 0)
+
+    def test_a_window_destroyed_from_outside_ends_the_program(self):
+        for box in (False, True):
+            with self.subTest(error_box_up=box):
+                s = self.session()
+                s.start_hueloop()
+                if box:
+                    # Delete with nothing recorded reports "EventList Error" in a modal box.
+                    s.click(*s.centre(CLEAR_EVENTS))
+                    s.click(*s.centre(EVENT_LIST))
+                    s.key("Delete")
+                    s.find_window("^hueloop$")
+                s.xdotool("windowclose", s.wid)
+                self.assertEqual(s.hueloop.wait(timeout=5), 0)
+
+    def test_start_up_environment(self):
+        # The client area the window opens with at the design size, in device pixels.
+        design = (294, 207)
+        refused = [("QT_SCALE_FACTOR", v) for v in ("0", "-1", "nan", "inf", "1e308", "1000")]
+        refused += [("QT_SCREEN_SCALE_FACTORS", v) for v in ("1000", "1;inf", "DP-1=200")]
+        # The environment, the scale it gives, and the start of a line it has the toolkit say.
+        opened = [({"QT_SCALE_FACTOR": "2", "QT_SCALE_FACTOR_ROUNDING_POLICY": "PassThrough"}, 2,
+                   None),
+                  ({"QT_SCALE_FACTOR": "abc"}, 1, None),
+                  ({"QT_SCREEN_SCALE_FACTORS": "0"}, 1, None),
+                  ({"XDG_RUNTIME_DIR": "/nonexistent/run"}, 1,
+                   "QStandardPaths: error creating runtime directory '/nonexistent/run'")]
+        s = self.session()
+        for variable, value in refused:
+            with self.subTest(variable=variable, value=value):
+                program = subprocess.run([BINARY], env=s.env(**{variable: value}),
+                                         capture_output=True, text=True, timeout=20)
+                self.assertEqual(program.returncode, 1)
+                lines = program.stderr.splitlines()
+                self.assertEqual(len(lines), 1, program.stderr)
+                self.assertIn(f"{variable}={value}", lines[0])
+        for env, scale, said in opened:
+            with self.subTest(env=env):
+                s.start_hueloop(**env)
+                geometry = s.x.create_resource_object("window", s.wid).get_geometry()
+                self.assertEqual((geometry.width, geometry.height),
+                                 (design[0] * scale, design[1] * scale))
+                self.assertEqual(s.close_window(), 0)
+                lines = s.log(s.hueloop).splitlines()
+                if said:
+                    self.assertTrue(any(line.startswith(said) for line in lines), lines)
 
 
 if __name__ == "__main__":
