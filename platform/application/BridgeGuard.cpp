@@ -136,10 +136,10 @@ public:
         if (Given < Needed)
             return Connection.send(
                 Message.createErrorReply(QDBusError::InvalidArgs,
-                                         QStringLiteral("%1 takes %2 arguments, and %3 came")
+                                         QStringLiteral("%1: too few arguments (%2 of %3)")
                                              .arg(Message.member())
-                                             .arg(Needed)
-                                             .arg(Given)));
+                                             .arg(Given)
+                                             .arg(Needed)));
         const bool Taken = FBridge->handleMessage(Message, Connection);
         // The bridge takes the program's Id from the registry without a word back.
         if (Taken && Interface == u"org.a11y.atspi.Application" && Function == u"SetId"
