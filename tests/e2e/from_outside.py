@@ -54,7 +54,7 @@ class AccessibilityBus:
             session.bus_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
             | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
         address = bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                                None, None, 0, 5000, None).unpack()[0]
+                                None, None, 0, -1, None).unpack()[0]
         self.bus = Gio.DBusConnection.new_for_address_sync(
             address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
             | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
@@ -71,12 +71,13 @@ class AccessibilityBus:
                 return name
         return None
 
-    def call(self, destination, path, interface, method, args=None, timeout=5000):
-        return self.bus.call_sync(destination, path, interface, method, args, None, 0, timeout,
+    def call(self, destination, path, interface, method, args=None):
+        # A reply not come in D-Bus's own 25 s is one that is not coming.
+        return self.bus.call_sync(destination, path, interface, method, args, None, 0, -1,
                                   None).unpack()
 
     def ask(self, path, interface, method, args=None):
-        """A call to the program; raises GLib.Error for an error reply or none in time."""
+        """A call to the program; raises GLib.Error for an error reply or for none."""
         return self.call(self.name, path, interface, method, args)
 
     def accessible_name(self, path):
