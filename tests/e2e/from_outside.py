@@ -23,6 +23,8 @@ ROOT = "/org/a11y/atspi/accessible/root"
 ATSPI = "org.a11y.atspi."
 PROPERTIES = "org.freedesktop.DBus.Properties"
 PRESSES = [(GREEN, LIME), (YELLOW, YELLOW_COLOUR), (RED, RED_COLOUR)]
+# What the root of the program's tree says it is.
+ROLE_APPLICATION = 75
 
 # Calls a local client may send to any of the program's accessible objects: the property
 # calls, and every method of the objects' interfaces that takes arguments, sent with none.
@@ -141,7 +143,8 @@ class FromOutside(unittest.TestCase):
                         presses = 0
                         self.fail(f"the call ended hueloop with status {status}")
                     # It answers, and a real press still paints and is recorded.
-                    self.assertEqual(bus.ask(ROOT, ATSPI + "Accessible", "GetRole")[0], 75)
+                    self.assertEqual(bus.ask(ROOT, ATSPI + "Accessible", "GetRole")[0],
+                                     ROLE_APPLICATION)
                     button, colour = PRESSES[presses % 3]
                     presses += 1
                     s.click(*s.centre(button))
@@ -169,9 +172,9 @@ class FromOutside(unittest.TestCase):
         design = (294, 207)
         refused = [("QT_SCALE_FACTOR", v) for v in ("0", "-1", "nan", "inf", "1e308", "1000")]
         refused += [("QT_SCREEN_SCALE_FACTORS", v) for v in ("1000", "1;inf", "DP-1=200")]
-        # The environment, the scale it gives, and the start of a line it has the toolkit say.
-        opened = [({"QT_SCALE_FACTOR": "2", "QT_SCALE_FACTOR_ROUNDING_POLICY": "PassThrough"}, 2,
-                   None),
+        # How the program is started (its scale, its environment), the scale the window gets,
+        # and the start of a line that the toolkit says on the way.
+        opened = [({"scale": 2}, 2, None),
                   ({"QT_SCALE_FACTOR": "abc"}, 1, None),
                   ({"QT_SCREEN_SCALE_FACTORS": "0"}, 1, None),
                   ({"XDG_RUNTIME_DIR": "/nonexistent/run"}, 1,
@@ -185,9 +188,9 @@ class FromOutside(unittest.TestCase):
                 lines = program.stderr.splitlines()
                 self.assertEqual(len(lines), 1, program.stderr)
                 self.assertIn(f"{variable}={value}", lines[0])
-        for env, scale, said in opened:
-            with self.subTest(env=env):
-                s.start_hueloop(**env)
+        for start, scale, said in opened:
+            with self.subTest(start=start):
+                s.start_hueloop(**start)
                 geometry = s.x.create_resource_object("window", s.wid).get_geometry()
                 self.assertEqual((geometry.width, geometry.height),
                                  (design[0] * scale, design[1] * scale))
