@@ -18,10 +18,12 @@ namespace {
 
 // Qt 6.4's accessibility bridge reads the arguments of a call by position without counting
 // them, and a call that brings fewer than it reads ends the program. These are the calls that
-// read any, with how many: by interface, and by the name the bridge acts on. It takes
-// Properties.Get and Set as "Get" or "Set" and the property's name, the interface and the name
-// being the first two arguments and the new value the third; it reads a value from there for
-// SetCurrentValue however it is asked.
+// read any, with how many, by interface and by the name the bridge acts on, of the interfaces
+// this program's objects have: Accessible, Action, Application and Component (the bridge's
+// Text, EditableText, Table and Value read more, but a call to an interface that the object has
+// not is refused before this). It takes Properties.Get and Set as "Get" or "Set" and the
+// property's name, the interface and the name being the first two arguments and the new value
+// the third.
 struct ArgumentsRead
 {
     const char *Call;
@@ -38,48 +40,6 @@ constexpr ArgumentsRead ReadByBridge[] = {
     {"Component.GetAccessibleAtPoint", 3},
     {"Component.GetExtents", 1},
     {"Component.GetPosition", 1},
-    {"EditableText.CopyText", 2},
-    {"EditableText.CutText", 2},
-    {"EditableText.DeleteText", 2},
-    {"EditableText.InsertText", 3},
-    {"EditableText.PasteText", 1},
-    {"EditableText.SetTextContents", 1},
-    {"Table.AddColumnSelection", 1},
-    {"Table.AddRowSelection", 1},
-    {"Table.GetAccessibleAt", 2},
-    {"Table.GetColumnAtIndex", 1},
-    {"Table.GetColumnDescription", 1},
-    {"Table.GetColumnExtentAt", 2},
-    {"Table.GetColumnHeader", 1},
-    {"Table.GetIndexAt", 2},
-    {"Table.GetRowAtIndex", 1},
-    {"Table.GetRowColumnExtentsAtIndex", 1},
-    {"Table.GetRowDescription", 1},
-    {"Table.GetRowExtentAt", 2},
-    {"Table.GetRowHeader", 1},
-    {"Table.IsColumnSelected", 1},
-    {"Table.IsRowSelected", 1},
-    {"Table.IsSelected", 2},
-    {"Table.RemoveColumnSelection", 1},
-    {"Table.RemoveRowSelection", 1},
-    {"Text.AddSelection", 2},
-    {"Text.GetAttributeRun", 2},
-    {"Text.GetAttributeValue", 2},
-    {"Text.GetAttributes", 1},
-    {"Text.GetBoundedRanges", 7},
-    {"Text.GetCharacterAtOffset", 1},
-    {"Text.GetCharacterExtents", 2},
-    {"Text.GetOffsetAtPoint", 3},
-    {"Text.GetRangeExtents", 3},
-    {"Text.GetSelection", 1},
-    {"Text.GetText", 2},
-    {"Text.GetTextAfterOffset", 2},
-    {"Text.GetTextAtOffset", 2},
-    {"Text.GetTextBeforeOffset", 2},
-    {"Text.RemoveSelection", 1},
-    {"Text.SetCaretOffset", 1},
-    {"Text.SetSelection", 3},
-    {"Value.SetCurrentValue", 3},
 };
 
 constexpr QLatin1String AtSpi("org.a11y.atspi.");
