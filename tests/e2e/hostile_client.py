@@ -14,14 +14,14 @@ N calls go to each object in each state (40 if not given); S seeds the choice (0
 """
 
 import random
+import subprocess
 import sys
 
 from gi.repository import Gio, GLib
 
 from from_outside import ATSPI, PROPERTIES, ROOT, AccessibilityBus
 from harness import (CLEAR_EVENTS, EVENT_LIST, GREEN, LIME, PANEL_PAINT, PLAY_EVENTS, RED,
-                     RED_COLOUR, YELLOW, YELLOW_COLOUR, Session, Timeout, default_binary,
-                     wait_until)
+                     RED_COLOUR, YELLOW, YELLOW_COLOUR, Session, default_binary, wait_until)
 
 
 def option(name, default):
@@ -156,12 +156,16 @@ def main():
                               f"{s.hueloop.returncode}", file=sys.stderr)
                         return 1
             print(f"{state.__name__}: {calls} calls to each of {len(targets)} objects")
-        # The boxes still up go as a user closes them; then a real press paints.
+        # The boxes still up go as a user closes them, the newest first (a report while a box
+        # is up gets a box of its own over it, and the one below takes no input); then a real
+        # press paints.
         while True:
-            try:
-                box = s.find_window("^hueloop$", timeout=0.5)
-            except Timeout:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^hueloop$"],
+                                   env=s.env(), capture_output=True, text=True, timeout=10)
+            boxes = [int(w) for w in found.stdout.split() if s.window_name(int(w)) == "hueloop"]
+            if not boxes:
                 break
+            box = max(boxes)  # the X server numbers a client's windows upwards
             s.focus(box)
             s.key("Return")
             wait_until(lambda: s.window_gone(box), "the error box to close")
