@@ -149,15 +149,16 @@ bool usableScale(double Factor)
 // factor that is not above 0; a screen's factor multiplies the global one.
 QString unusableScale()
 {
-    QString Global = QStringLiteral("QT_SCALE_FACTOR=") + envValue("QT_SCALE_FACTOR");
+    const QString GlobalValue = envValue("QT_SCALE_FACTOR");
+    QString Global = QStringLiteral("QT_SCALE_FACTOR=") + GlobalValue;
     bool GlobalSet = false;
-    const double Factor = envValue("QT_SCALE_FACTOR").toDouble(&GlobalSet);
+    const double Factor = GlobalValue.toDouble(&GlobalSet);
     if (GlobalSet && !usableScale(Factor))
         return Global;
     const QString Screens = envValue("QT_SCREEN_SCALE_FACTORS");
-    for (const QString &Spec : Screens.split(u';')) {
+    for (const QString &Entry : Screens.split(u';')) {
         bool Number = false;
-        const double Screen = Spec.section(u'=', -1).toDouble(&Number);
+        const double Screen = Entry.section(u'=', -1).toDouble(&Number);
         const bool Taken = Number && Screen > 0; // false for nan
         if (!Taken || usableScale(Screen * (GlobalSet ? Factor : 1)))
             continue;

@@ -144,6 +144,6 @@ void guardAccessibilityBridge()
 {
     static BridgeWatch Watch;
     QAccessible::installActivationObserver(&Watch);
-    if (QAccessible::isActive())
-        Watch.accessibilityActiveChanged(true);
+    // Under a test driver the bridge may have come on already.
+    standInFrontOfBridge();
 }
