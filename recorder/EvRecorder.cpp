@@ -4,8 +4,6 @@
 
 #include "EvRecorder.h"
 
-#include "platform/core/SysUtils.h"
-
 // NOLINTNEXTLINE(bugprone-exception-escape): see the declaration.
 TDEventRecorder::~TDEventRecorder()
 {
@@ -30,5 +28,4 @@ void TDEventRecorder::Clear()
 {
     for (std::int32_t Left = Count(); Left > 0; --Left)
         Delete(Count() - 1);
-    MemoryReserve::refill();
 }

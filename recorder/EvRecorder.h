@@ -4,10 +4,7 @@
 
 #pragma once
 
-#include "platform/core/List.h"
-#include "platform/core/Method.h"
 #include "platform/core/Object.h"
-#include "platform/memory/Memory.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -34,10 +31,6 @@ public:
     // item is appended. If Kind's construction throws, nothing was appended.
     template <class Kind = TEventItem>
     static Kind *Create(TDEventRecorder *ARecorder);
-
-private:
-    static void append(TDEventRecorder *ARecorder, TEventItem *Item) noexcept;
-    static void reserveOne(TDEventRecorder *ARecorder);
 };
 
 // A recorded button click: the click handler the button had when it was pressed.
@@ -71,24 +64,13 @@ private:
     TList FList; // of TEventItem *
 };
 
-inline void TEventItem::reserveOne(TDEventRecorder *ARecorder)
-{
-    ARecorder->FList.Expand();
-}
-
-inline void TEventItem::append(TDEventRecorder *ARecorder, TEventItem *Item) noexcept
-{
-    ARecorder->FList.Add(Item);
-}
-
 template <class Kind>
 Kind *TEventItem::Create(TDEventRecorder *ARecorder)
 {
     static_assert(std::is_base_of_v<TEventItem, Kind>, "only event kinds are recorded");
     // Room first, so that appending the finished item cannot fail and leave it unowned.
-    checkAllocation(); // room in the recorder for one more event
-    reserveOne(ARecorder);
+    ARecorder->FList.Expand();
     auto *Item = new Kind(CreationKey());
-    append(ARecorder, Item);
+    ARecorder->FList.Add(Item);
     return Item;
 }

@@ -15,21 +15,17 @@ enum class RecordOrder { EventFirst, StripFirst };
 } // namespace
 
 // One colour button's row of the window's colour table: the button, the colour a press paints
-// (the brush's Color), the name a screen reader gives the colour, and the order a real press is
-// recorded in. Its strips carry it and are drawn with it as their brush, so a strip is read out
-// by the colour it is drawn in.
+// (the brush's Color) and the order a real press is recorded in. Its strips carry it and are
+// drawn with it as their brush, so a strip is read out by the colour it is drawn in.
 class TFrmHueloop::TColourRow : public TBrush
 {
 public:
-    TColourRow(TButton *AButton, TColor AColor, const char *AName, RecordOrder AOrder)
-        : Button(AButton), Name(AName), Order(AOrder)
+    TColourRow(TButton *AButton, TColor AColor, RecordOrder AOrder) : Button(AButton), Order(AOrder)
     {
         Color = AColor;
     }
 
     TButton *const Button;
-    // As marked for translation; TFrmHueloop::tr gives it in the user's language.
-    const char *const Name;
     const RecordOrder Order;
 };
 
@@ -45,11 +41,9 @@ void TFrmHueloop::FormCreate(TObject *)
 {
     FRecorder = new TDEventRecorder;
     // The colour table: a press of Green records its event first, Yellow and Red their strip.
-    FColours[Green] =
-        new TColourRow(BtnGreen, clLime, QT_TR_NOOP("Green"), RecordOrder::EventFirst);
-    FColours[Yellow] =
-        new TColourRow(BtnYellow, clYellow, QT_TR_NOOP("Yellow"), RecordOrder::StripFirst);
-    FColours[Red] = new TColourRow(BtnRed, clRed, QT_TR_NOOP("Red"), RecordOrder::StripFirst);
+    FColours[Green] = new TColourRow(BtnGreen, clLime, RecordOrder::EventFirst);
+    FColours[Yellow] = new TColourRow(BtnYellow, clYellow, RecordOrder::StripFirst);
+    FColours[Red] = new TColourRow(BtnRed, clRed, RecordOrder::StripFirst);
 }
 
 void TFrmHueloop::FormDestroy(TObject *)
@@ -101,7 +95,7 @@ void TFrmHueloop::pressColour(TColourRow &Colour, TObject *Sender)
         throw;
     }
     // Every strip's count of events, and perhaps which one is current, changed with the press.
-    ListBoxShowEvents->ItemTextsChanged();
+    ListBoxShowEvents->RefreshItemTexts();
     const int Count = ListBoxShowEvents->Items.Count();
     announce([&] {
         //: A press was recorded: %1 is its colour, %2 its position in the list.
@@ -114,7 +108,7 @@ void TFrmHueloop::paintPanel(TColor Colour)
     const TColor Previous = PanelPaint->Color();
     PanelPaint->SetColor(Colour);
     try {
-        PanelPaint->Repaint();
+        PanelPaint->RepaintNow();
     } catch (...) {
         // Not painted, not replayed: the panel keeps the colour it shows.
         try {
@@ -132,7 +126,7 @@ void TFrmHueloop::RecordClick(TButton *Button)
 void TFrmHueloop::AppendStrip(TColourRow *Colour)
 {
     ListBoxShowEvents->Items.AddObject(QString(), Colour);
-    ListBoxShowEvents->Update();
+    ListBoxShowEvents->PaintPendingNow();
 }
 
 // ---- what a screen reader is told; the strips and the panel say the same in their own words
@@ -147,7 +141,7 @@ const TFrmHueloop::TColourRow *TFrmHueloop::stripColour(int Index) const
 
 QString TFrmHueloop::nameOf(const TColourRow *Colour)
 {
-    return Colour ? tr(Colour->Name) : QString();
+    return Colour ? colourName(Colour->Color) : QString();
 }
 
 // ---- the event list
@@ -171,15 +165,15 @@ void TFrmHueloop::ListBoxShowEventsClick(TObject *Sender)
 {
     const int Previous = FCurrent;
     FCurrent = ListBoxShowEvents->ItemIndex();
-    ListBoxShowEvents->Repaint();
+    ListBoxShowEvents->RepaintNow();
     // Only the strip that was current and the one that is now say something new.
-    ListBoxShowEvents->ItemTextsChanged({Previous, FCurrent});
+    ListBoxShowEvents->RefreshItemTexts({Previous, FCurrent});
     static_cast<TClickItem *>(FRecorder->Items(FCurrent))->FOnClick(Sender);
 }
 
-void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, std::uint16_t &Key, TShiftState)
+void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, int &Key, TShiftState)
 {
-    if (Key != VK_DELETE)
+    if (Key != Qt::Key_Delete)
         return;
     FRecorder->Delete(FCurrent);
     const TColourRow *Gone = stripColour(FCurrent);
@@ -187,7 +181,7 @@ void TFrmHueloop::ListBoxShowEventsKeyDown(TObject *, std::uint16_t &Key, TShift
     if (FCurrent > FRecorder->Count() - 1)
         FCurrent = FCurrent - 1;
     // The strips after it moved up, every count went down, and the current one may be another.
-    ListBoxShowEvents->ItemTextsChanged();
+    ListBoxShowEvents->RefreshItemTexts();
     const int Count = ListBoxShowEvents->Items.Count();
     announce([&] {
         //: %1 is the colour of the event deleted.
@@ -230,8 +224,8 @@ void TFrmHueloop::BtnPlayEventsClick(TObject *)
 {
     const int Previous = FCurrent;
     FCurrent = 0;
-    ListBoxShowEvents->Repaint();
-    ListBoxShowEvents->ItemTextsChanged({Previous, FCurrent});
+    ListBoxShowEvents->RepaintNow();
+    ListBoxShowEvents->RefreshItemTexts({Previous, FCurrent});
     TimerPlayBack->SetEnabled(true);
 }
 
@@ -242,7 +236,7 @@ void TFrmHueloop::TimerPlayBackTimer(TObject *Sender)
         announce([] { return tr("Playback finished"); });
         return;
     }
-    ListBoxShowEvents->Repaint();
+    ListBoxShowEvents->RepaintNow();
     static_cast<TClickItem *>(FRecorder->Items(FCurrent))->FOnClick(Sender);
     // The event is replayed: from here on, playback moves on and keeps its pace.
     announce([this] {
@@ -253,6 +247,6 @@ void TFrmHueloop::TimerPlayBackTimer(TObject *Sender)
             .arg(FRecorder->Count());
     });
     FCurrent = FCurrent + 1;
-    ListBoxShowEvents->ItemTextsChanged({FCurrent - 1, FCurrent});
+    ListBoxShowEvents->RefreshItemTexts({FCurrent - 1, FCurrent});
     TimerPlayBack->SetEnabled(true);
 }

@@ -4,10 +4,9 @@
 
 #pragma once
 
-#include "platform/controls/Button.h"
+#include "platform/controls/Control.h"
 #include "platform/controls/Form.h"
 #include "platform/controls/ListBox.h"
-#include "platform/controls/Panel.h"
 #include "platform/controls/Timer.h"
 #include "recorder/EvRecorder.h"
 
@@ -44,7 +43,7 @@ public:
     void ListBoxShowEventsDrawItem(TWinControl *Control, int Index, const TRect &Rect,
                                    TOwnerDrawState State);
     void ListBoxShowEventsClick(TObject *Sender);
-    void ListBoxShowEventsKeyDown(TObject *Sender, std::uint16_t &Key, TShiftState Shift);
+    void ListBoxShowEventsKeyDown(TObject *Sender, int &Key, TShiftState Shift);
     void ListBoxShowEventsGetItemText(TObject *Sender, int Index, QString &Text);
     void BtnClearEventsClick(TObject *Sender);
     void BtnPlayEventsClick(TObject *Sender);

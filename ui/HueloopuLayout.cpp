@@ -19,7 +19,7 @@ void setBevels(TPanel *Panel)
 TButton *makeButton(QWidget *Parent, const char *Caption, int Left, int Top, int Width)
 {
     auto *Button = new TButton(Parent);
-    Button->SetCaption(QString::fromLatin1(Caption));
+    Button->setText(QString::fromLatin1(Caption));
     Button->SetBounds(Left, Top, Width, 33);
     return Button;
 }

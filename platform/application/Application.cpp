@@ -6,7 +6,6 @@
 
 #include "BridgeGuard.h"
 
-#include "platform/controls/Accessibility.h"
 #include "platform/controls/Form.h"
 #include "platform/memory/Memory.h"
 
@@ -225,16 +224,18 @@ class MainWindowDestroyed : public QAbstractNativeEventFilter
 public:
     bool nativeEventFilter(const QByteArray &Type, void *Message, qintptr *) override
     {
-        if (Type != "xcb_generic_event_t" || !Application || !Application->MainForm())
+        if (Type != "xcb_generic_event_t" || Window == 0)
             return false;
         const auto *Event = static_cast<const xcb_destroy_notify_event_t *>(Message);
-        if ((Event->response_type & ~0x80) == XCB_DESTROY_NOTIFY
-            && Event->window == Application->MainForm()->internalWinId())
+        if ((Event->response_type & ~0x80) == XCB_DESTROY_NOTIFY && Event->window == Window)
             QCoreApplication::exit(0);
         return false;
     }
+
+    // The main window's X11 window while the loop runs, 0 otherwise.
+    WId Window = 0;
 };
-QAbstractNativeEventFilter *mainWindowWatch()
+MainWindowDestroyed *mainWindowWatch()
 {
     static MainWindowDestroyed Watch;
     return &Watch;
@@ -312,6 +313,7 @@ void TApplication::Run()
     if (FTerminated || !FMainForm)
         return;
     FMainForm->show();
+    mainWindowWatch()->Window = FMainForm->internalWinId();
     // Handlers and paints catch their own failures; whatever still gets out of the toolkit's
     // own code is reported as theirs are, and the loop goes on while the window is open.
     for (;;) {
@@ -327,6 +329,7 @@ void TApplication::Run()
         if (!FMainForm->isVisible())
             break;
     }
+    mainWindowWatch()->Window = 0;
     TForm *Form = FMainForm;
     FMainForm = nullptr;
     Form->Free();

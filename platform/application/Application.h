@@ -5,10 +5,6 @@
 #pragma once
 
 #include "platform/controls/Form.h"
-#include "platform/core/Dispatch.h"
-#include "platform/core/Method.h"
-#include "platform/core/Object.h"
-#include "platform/core/SysUtils.h"
 
 #include <QMetaObject>
 #include <QPointer>

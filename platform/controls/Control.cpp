@@ -4,8 +4,8 @@
 
 #include "Control.h"
 
-#include "platform/core/Dispatch.h"
-
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBackingStore>
 #include <QPainter>
 #include <QWidget>
@@ -14,6 +14,29 @@
 #include <cstdio>
 #include <new>
 #include <utility>
+
+namespace {
+TExceptionReporter Reporter = nullptr;
+} // namespace
+
+TExceptionReporter setExceptionReporter(TExceptionReporter Value) noexcept
+{
+    return std::exchange(Reporter, Value);
+}
+
+void reportException(TObject *Sender, const Exception &E) noexcept
+{
+    try {
+        if (Reporter) {
+            Reporter(Sender, E);
+            return;
+        }
+    } catch (...) {
+        // The report itself failed (no memory for the box): the message on stderr is all that
+        // is left, and the loop must still go on.
+    }
+    std::fprintf(stderr, "%s\n", E.Message().c_str());
+}
 
 void TWinControl::SetBounds(int Left, int Top, int Width, int Height)
 {
@@ -27,9 +50,9 @@ void TWinControl::SetAlign(TAlign Value)
         alignChildren(FWidget->parentWidget());
 }
 
-void TWinControl::Repaint()
+void TWinControl::RepaintNow()
 {
-    repaintNow([this] { FWidget->repaint(); });
+    paintAndThrow([this] { FWidget->repaint(); });
 }
 
 void TWinControl::reportLater(std::exception_ptr Failure) noexcept
@@ -126,5 +149,109 @@ void TWinControl::alignChildren(QWidget *Parent)
     each(alClient, [&](QWidget *W) {
         W->setGeometry(Client.x(), Client.y(), std::max(0, Client.width()),
                        std::max(0, Client.height()));
+    });
+}
+
+TButton::TButton(QWidget *Parent) : QPushButton(Parent), TWinControl(this)
+{
+    setAutoDefault(false);
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick)
+            dispatchNotification(this, [this] { OnClick(this); });
+    });
+}
+
+bool TButton::event(QEvent *Event)
+{
+    return eventGuarded(Event, [this](QEvent *E) { return QPushButton::event(E); });
+}
+
+namespace {
+
+// The panel's colour, as its value and as its description: over AT-SPI a pane carries no value,
+// so screen readers find it in the description.
+class TPanelAccessible : public QAccessibleWidget
+{
+public:
+    explicit TPanelAccessible(TPanel *Panel) : QAccessibleWidget(Panel, QAccessible::Pane) {}
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        auto *Panel = static_cast<TPanel *>(widget());
+        return answerOrReport(Panel, QString(), [&] {
+            if (Kind == QAccessible::Value || Kind == QAccessible::Description)
+                return colourName(Panel->Color());
+            return QAccessibleWidget::text(Kind);
+        });
+    }
+};
+
+} // namespace
+
+QAccessibleInterface *panelAccessibleFactory(const QString &, QObject *Object) noexcept
+{
+    return accessibleFor<TPanel, TPanelAccessible>(Object);
+}
+
+TPanel::TPanel(QWidget *Parent) : QWidget(Parent), TWinControl(this)
+{
+    // It fills every pixel itself, so nothing behind it needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPanel::SetColor(TColor Value)
+{
+    if (FColor == Value)
+        return;
+    // The colour is the panel's only once it is marked for painting in it.
+    const TColor Previous = std::exchange(FColor, Value);
+    try {
+        update();
+    } catch (...) {
+        FColor = Previous;
+        throw;
+    }
+    if (!QAccessible::isActive())
+        return;
+    // The change stands; a screen reader that cannot be told of it misses it.
+    try {
+        QAccessibleValueChangeEvent Changed(this, colourName(Value));
+        QAccessible::updateAccessibility(&Changed);
+        QAccessibleEvent Described(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&Described);
+    } catch (...) {}
+}
+
+// Reached through event, whose guard keeps what a paint throws from the toolkit.
+void TPanel::paintEvent(QPaintEvent *)
+{
+    QPainter Painter(this);
+    if (!paintCanBegin(Painter))
+        return;
+    TCanvas Surface(&Painter);
+    const TRect Whole{0, 0, width(), height()};
+    Surface.Brush.Color = FColor;
+    Surface.FillRect(Whole);
+    // Raised: light above and to the left, shadow below and to the right; lowered: the reverse.
+    int Inset = 0;
+    for (TBevelCut Bevel : {BevelOuter, BevelInner}) {
+        if (Bevel == bvNone)
+            continue;
+        const bool Raised = Bevel == bvRaised;
+        Surface.Frame3D(Whole, Inset++, Raised ? clBtnHighlight : clBtnShadow,
+                        Raised ? clBtnShadow : clBtnHighlight);
+    }
+}
+
+bool TPanel::event(QEvent *Event)
+{
+    return eventGuarded(Event, [this](QEvent *E) { return QWidget::event(E); });
+}
+
+void TPanel::resizeEvent(QResizeEvent *Event)
+{
+    guardBoundary(this, [&] {
+        QWidget::resizeEvent(Event);
+        alignChildren(this);
     });
 }

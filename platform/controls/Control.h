@@ -4,11 +4,15 @@
 
 #pragma once
 
-#include "platform/core/Dispatch.h"
+#include "Graphics.h"
+
 #include "platform/core/Object.h"
 
 #include <QEvent>
+#include <QPushButton>
+#include <QWidget>
 
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <type_traits>
@@ -16,7 +20,61 @@
 
 class QAccessibleInterface;
 class QPainter;
-class QWidget;
+
+// Every handler the platform calls goes through here, so that no exception reaches the loop.
+// The report goes to the reporter installed, or with none to stderr.
+void reportException(TObject *Sender, const Exception &E) noexcept;
+
+// Where reports go: the application installs its own, so that no control needs to know it.
+using TExceptionReporter = void (*)(TObject *Sender, const Exception &E);
+// Installs Value (null for none) and returns the reporter it replaces.
+TExceptionReporter setExceptionReporter(TExceptionReporter Value) noexcept;
+
+// Runs Call; whatever escapes it is handed to Report as an Exception. Running out of memory
+// becomes EOutOfMemory, any other exception an Exception with the same message.
+template <class Handler, class Reporter>
+bool catchExceptions(Handler &&Call, Reporter &&Report) noexcept
+{
+    try {
+        Call();
+        return true;
+    } catch (const Exception &E) {
+        Report(E);
+    } catch (const std::bad_alloc &) {
+        Report(EOutOfMemory());
+    } catch (const std::exception &E) {
+        Report(Exception(E.what()));
+    } catch (...) {
+        Report(Exception("Unknown exception"));
+    }
+    return false;
+}
+
+// How many handler calls have begun so far; the toolkit calls handlers on its main thread only.
+inline std::uint64_t HandlerCalls = 0;
+
+// Calls a handler on behalf of Sender; false when it failed and the failure was reported.
+template <class Handler>
+bool dispatchNotification(TObject *Sender, Handler &&Call) noexcept
+{
+    ++HandlerCalls;
+    return catchExceptions(std::forward<Handler>(Call),
+                           [Sender](const Exception &E) { reportException(Sender, E); });
+}
+
+// Where the toolkit calls into a control: runs Call, letting nothing escape. A failure is
+// reported as a handler's is, unless a handler ran meanwhile: then its work is done, or its own
+// failure was reported, and what failed after it in the toolkit's part is not reported, so that
+// finished work is never reported as failed and a failure never twice.
+template <class Call>
+bool guardBoundary(TObject *Sender, Call &&C) noexcept
+{
+    const std::uint64_t Before = HandlerCalls;
+    return catchExceptions(std::forward<Call>(C), [&](const Exception &E) {
+        if (HandlerCalls == Before)
+            reportException(Sender, E);
+    });
+}
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
@@ -34,7 +92,7 @@ public:
 
     // Invalidates the whole control and paints it before returning. A paint that fails throws
     // here, once the toolkit is done with it.
-    virtual void Repaint();
+    virtual void RepaintNow();
 
     // Docks Parent's aligned children: top and bottom edges first, then left and right, and
     // what remains to alClient; each group in the order the children were made.
@@ -47,9 +105,9 @@ public:
 
 protected:
     // Paints through Paint, letting no exception into the toolkit. A failure is thrown again by
-    // the Repaint or Update that asked for this paint. A paint the toolkit started on its own
-    // that found no memory is dropped: nothing the user did failed, and the area shows what it
-    // showed until it is next painted. Any other failure is reported once the loop is back.
+    // the RepaintNow or PaintPendingNow that asked for this paint. A paint the toolkit started on
+    // its own that found no memory is dropped: nothing the user did failed, and the area shows what
+    // it showed until it is next painted. Any other failure is reported once the loop is back.
     template <class Paint>
     void paintGuarded(Paint &&P) noexcept
     {
@@ -87,10 +145,10 @@ protected:
     // then fails with out of memory, as any of its paints can; one the toolkit started is
     // reported as out of memory, once for the window until a paint there begins again.
     bool paintCanBegin(const QPainter &Painter) noexcept;
-    // Runs Repaint, which has the toolkit paint the control at once, and throws what that paint
+    // Runs Paint, which has the toolkit paint the control at once, and throws what that paint
     // failed with.
-    template <class Repaint>
-    void repaintNow(Repaint &&R)
+    template <class Paint>
+    void paintAndThrow(Paint &&R)
     {
         ++FRepainting;
         try {
@@ -153,3 +211,47 @@ QAccessibleInterface *accessibleFor(QObject *Object) noexcept
         return new Interface(Found); // NOLINT(bugprone-unhandled-exception-at-new)
     });
 }
+
+// A push button that calls OnClick, with itself as Sender, when it is pressed.
+class TButton : public QPushButton, public TWinControl
+{
+    Q_OBJECT
+
+public:
+    explicit TButton(QWidget *Parent);
+
+    // Readable and assignable: what it holds when pressed is what is called.
+    TNotifyEvent OnClick;
+
+protected:
+    bool event(QEvent *Event) override;
+};
+
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
+// A plain surface in its own colour, framed by an outer and an inner bevel one pixel wide.
+class TPanel : public QWidget, public TWinControl
+{
+    Q_OBJECT
+
+public:
+    explicit TPanel(QWidget *Parent);
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+
+    TBevelCut BevelOuter = bvRaised;
+    TBevelCut BevelInner = bvNone;
+
+protected:
+    bool event(QEvent *Event) override;
+    void paintEvent(QPaintEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+
+private:
+    TColor FColor = clBtnFace;
+};
+
+// What screen readers see of Object if it is a panel (its colour), else null; installed by
+// installAccessibleFactories.
+QAccessibleInterface *panelAccessibleFactory(const QString &Key, QObject *Object) noexcept;

@@ -4,7 +4,7 @@
 
 #include "Form.h"
 
-#include "platform/core/Dispatch.h"
+#include "ListBoxAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>
@@ -68,11 +68,22 @@ public:
     QRect rect() const override { return QRect(); }
 };
 
-} // namespace
-
 QAccessibleInterface *announcerAccessibleFactory(const QString &, QObject *Object) noexcept
 {
     return accessibleFor<TAnnouncer, TAnnouncerAccessible>(Object);
+}
+
+} // namespace
+
+void installAccessibleFactories()
+{
+    static const bool Installed = [] {
+        QAccessible::installFactory(&panelAccessibleFactory);
+        QAccessible::installFactory(&listBoxAccessibleFactory);
+        QAccessible::installFactory(&announcerAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(Installed);
 }
 
 TForm::TForm() : TWinControl(this) {}

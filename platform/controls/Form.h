@@ -6,8 +6,6 @@
 
 #include "Control.h"
 
-#include "platform/core/Method.h"
-
 #include <QWidget>
 
 class QAccessibleInterface;
@@ -46,9 +44,10 @@ private:
     TAnnouncer *FAnnouncer = nullptr; // made at the first message
 };
 
-// What screen readers see of Object if it is what a form's Announce speaks through, else null;
-// installed by installAccessibleFactories.
-QAccessibleInterface *announcerAccessibleFactory(const QString &Key, QObject *Object) noexcept;
+// Teaches the toolkit what screen readers see of the platform's own controls: the panel, the
+// list box and the announcer. The application object does it when it starts; whoever uses the
+// controls without one calls it before any control is asked about. Later calls change nothing.
+void installAccessibleFactories();
 
 // For forms that are not the application's main window (and for tests).
 template <class Form>

@@ -4,9 +4,6 @@
 
 #include "ListBox.h"
 
-#include "platform/core/Dispatch.h"
-#include "platform/memory/Memory.h"
-
 #include <QAccessible>
 #include <QToolTip>
 
@@ -45,7 +42,7 @@ void TListBoxStrings::checkIndex(int Index) const
 
 int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
 {
-    checkAllocation(); // the entry
+    FObjects.Expand();
     if (!Text.isEmpty() && FTexts.empty())
         FTexts.resize(std::size_t(FObjects.Count()));
     const int Index = Count();
@@ -53,7 +50,7 @@ int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
         if (!FTexts.empty())
             FTexts.push_back(Text);
         FObjects.Add(Object);
-        FOwner->entryAdded(Index);
+        FList->entryAdded(Index);
     } catch (...) {
         // All or nothing: an entry that could not be stored, or whose scroll range or painting
         // could not follow, is taken back, so the caller can tell for sure that it is not there.
@@ -61,7 +58,7 @@ int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
             FTexts.pop_back();
         if (FObjects.Count() > Index) {
             FObjects.Delete(Index);
-            FOwner->entryRemoved(Index);
+            FList->entryRemoved(Index);
         }
         throw;
     }
@@ -86,16 +83,15 @@ void TListBoxStrings::Delete(int Index)
     FObjects.Delete(Index);
     if (!FTexts.empty())
         FTexts.erase(FTexts.begin() + Index);
-    FOwner->entryRemoved(Index);
+    FList->entryRemoved(Index);
 }
 
 void TListBoxStrings::Clear()
 {
     // Give the memory back: a million entries are worth returning.
-    FObjects.Clear();
     std::vector<QString>().swap(FTexts);
-    MemoryReserve::refill();
-    FOwner->entriesCleared();
+    FObjects.Clear();
+    FList->entriesCleared();
 }
 
 // ---- the list box
@@ -118,9 +114,7 @@ TListBox::~TListBox()
 
 void TListBox::entryAdded(int Index)
 {
-    checkAllocation(); // the scroll range, grown by the entry
     updateScrollBar();
-    checkAllocation(); // the entry's area, marked for painting
     invalidateItem(Index);
     if (QAccessible::isActive()) {
         QAccessibleTableModelChangeEvent Added(this,
@@ -208,19 +202,19 @@ void TListBox::SetItemHeight(int Value)
     viewport()->update();
 }
 
-void TListBox::Repaint()
+void TListBox::RepaintNow()
 {
     FPending = QRegion();
-    repaintNow([this] { viewport()->repaint(); });
+    paintAndThrow([this] { viewport()->repaint(); });
 }
 
-void TListBox::Update()
+void TListBox::PaintPendingNow()
 {
     if (FPending.isEmpty())
         return;
     const QRegion Pending = FPending;
     FPending = QRegion();
-    repaintNow([&] { viewport()->repaint(Pending); });
+    paintAndThrow([&] { viewport()->repaint(Pending); });
 }
 
 void TListBox::invalidate(const QRect &Area)
@@ -246,7 +240,7 @@ void TListBox::scrollContentsBy(int, int)
         invalidate(viewport()->rect());
         // Other entries came into view; a screen reader learns of those whose words changed
         // unseen.
-        ItemTextsChanged();
+        RefreshItemTexts();
     });
 }
 
@@ -278,19 +272,12 @@ void TListBox::paintEvent(QPaintEvent *Event)
         if (Index == FCaret && hasFocus())
             State |= odFocused;
         Surface.Brush.Color = (State & odSelected) ? clHighlight : FColor;
-        if (OnDrawItem) {
-            try {
+        try {
+            if (OnDrawItem)
                 OnDrawItem(this, Index, Rect, State);
-            } catch (...) {
-                if (!DrawFailure)
-                    DrawFailure = std::current_exception();
-            }
-        } else {
-            Surface.FillRect(Rect);
-            Painter.setPen(toQColor((State & odSelected) ? clHighlightText : clWindowText));
-            Painter.drawText(
-                QRect(Rect.Left + 2, Rect.Top, Rect.Right - Rect.Left - 2, Rect.Bottom - Rect.Top),
-                Qt::AlignVCenter | Qt::AlignLeft, Items.Strings(Index));
+        } catch (...) {
+            if (!DrawFailure)
+                DrawFailure = std::current_exception();
         }
     }
     if (hasFocus())
@@ -326,13 +313,13 @@ bool TListBox::viewportEvent(QEvent *Event)
     return eventGuarded(Event, [this](QEvent *E) { return QAbstractScrollArea::viewportEvent(E); });
 }
 
-void TListBox::ItemTextsChanged()
+void TListBox::RefreshItemTexts()
 {
     if (QAccessible::isActive())
-        emit itemTextsChanged();
+        emit itemTextsStale();
 }
 
-void TListBox::ItemTextsChanged(std::initializer_list<int> Indexes)
+void TListBox::RefreshItemTexts(std::initializer_list<int> Indexes)
 {
     if (!QAccessible::isActive())
         return;
@@ -341,7 +328,7 @@ void TListBox::ItemTextsChanged(std::initializer_list<int> Indexes)
     std::sort(InOrder.begin(), InOrder.end());
     const auto End = std::unique(InOrder.begin(), InOrder.end());
     for (auto Index = InOrder.begin(); Index != End; ++Index)
-        emit itemTextChanged(*Index);
+        emit itemTextStale(*Index);
 }
 
 void TListBox::notifyFocus(int Index)
@@ -508,9 +495,9 @@ void TListBox::keyPressEvent(QKeyEvent *Event)
 
 void TListBox::keyPress(QKeyEvent *Event)
 {
-    std::uint16_t Key = virtualKeyOf(Event);
-    if (OnKeyDown && Key != 0) {
-        const TShiftState Shift = shiftStateOf(Event);
+    int Key = Event->key();
+    if (OnKeyDown) {
+        const TShiftState Shift = Event->modifiers();
         if (!dispatchNotification(this, [&] { OnKeyDown(this, Key, Shift); }) || Key == 0) {
             Event->accept();
             return;
@@ -526,22 +513,22 @@ void TListBox::keyPress(QKeyEvent *Event)
     const int Page = std::max(1, wholeRowsInView() - 1);
     int To;
     switch (Key) {
-    case VK_UP:
+    case Qt::Key_Up:
         To = FItemIndex >= 0 ? From - 1 : From;
         break;
-    case VK_DOWN:
+    case Qt::Key_Down:
         To = FItemIndex >= 0 ? From + 1 : From;
         break;
-    case VK_PRIOR:
+    case Qt::Key_PageUp:
         To = From - Page;
         break;
-    case VK_NEXT:
+    case Qt::Key_PageDown:
         To = From + Page;
         break;
-    case VK_HOME:
+    case Qt::Key_Home:
         To = 0;
         break;
-    case VK_END:
+    case Qt::Key_End:
         To = Count - 1;
         break;
     default:

@@ -4,15 +4,8 @@
 
 #pragma once
 
-#include "Canvas.h"
-#include "Color.h"
 #include "Control.h"
-#include "Keys.h"
-
-#include "platform/core/List.h"
-#include "platform/core/Method.h"
-#include "platform/core/Object.h"
-#include "platform/core/SysUtils.h"
+#include "Graphics.h"
 
 #include <QAbstractScrollArea>
 #include <QRegion>
@@ -21,33 +14,17 @@
 #include <initializer_list>
 #include <vector>
 
+class TListBox;
+
 // A list box's entries: a text and an attached object each. The objects are only referred to;
-// whoever attached them owns them.
+// whoever attached them owns them. The list box is told of every change, to show it.
 class TListBoxStrings
 {
 public:
-    // Whoever shows the entries, told of every change so that it can follow it.
-    class TOwner
-    {
-    public:
-        // Entry Index was appended. Should this throw, the entry is taken back and told as
-        // removed.
-        virtual void entryAdded(int Index) = 0;
-        // Entry Index went, and those after it moved up one. This and entriesCleared never
-        // fail: the entries are gone already.
-        virtual void entryRemoved(int Index) noexcept = 0;
-        virtual void entriesCleared() noexcept = 0;
-
-    protected:
-        // The entries never delete their owner.
-        ~TOwner() = default;
-    };
-
-    explicit TListBoxStrings(TOwner *Owner) : FOwner(Owner) {}
+    explicit TListBoxStrings(TListBox *List) : FList(List) {}
 
     int Count() const { return FObjects.Count(); }
-    int Add(const QString &Text) { return AddObject(Text, nullptr); }
-    // Appends without touching the selection and without a click notification.
+    // Appends without touching the selection and without a click notification; all or nothing.
     int AddObject(const QString &Text, TObject *Object);
     QString Strings(int Index) const;
     TObject *Objects(int Index) const;
@@ -57,7 +34,7 @@ public:
 private:
     void checkIndex(int Index) const;
 
-    TOwner *FOwner;
+    TListBox *FList;
     TList FObjects; // of TObject *
     // Empty for as long as every text is: then an entry costs one pointer, and a Delete moves
     // nothing here.
@@ -70,12 +47,17 @@ inline constexpr TOwnerDrawState odSelected = 0x01;
 inline constexpr TOwnerDrawState odFocused = 0x02;
 
 using TDrawItemEvent = TMethod<TWinControl *, int, const TRect &, TOwnerDrawState>;
+// Modifier keys held down.
+using TShiftState = Qt::KeyboardModifiers;
+// Key, the toolkit's key code, is passed by reference: a handler that sets it to 0 keeps the
+// control from acting on it.
+using TKeyEvent = TMethod<TObject *, int &, TShiftState>;
 // Words for entry Index, for a screen reader and the entry's tooltip, where nothing is drawn.
 using TItemTextEvent = TMethod<TObject *, int, QString &>;
 
 // An owner-drawn, single-selection list of entries of one height. Only the rows in view are
 // ever laid out or painted, so its cost does not grow with the number of entries.
-class TListBox : public QAbstractScrollArea, public TWinControl, private TListBoxStrings::TOwner
+class TListBox : public QAbstractScrollArea, public TWinControl
 {
     Q_OBJECT
 
@@ -105,17 +87,17 @@ public:
     QString ItemText(int Index);
     // What OnGetItemText says may have changed: screen readers are told of every entry in view,
     // selected or focused whose words did; any other gives its new words when next asked.
-    void ItemTextsChanged();
+    void RefreshItemTexts();
     // Only the words of these entries may have changed (the current one moved, say): the same,
     // without asking again for the words of every entry a reader keeps.
-    void ItemTextsChanged(std::initializer_list<int> Indexes);
+    void RefreshItemTexts(std::initializer_list<int> Indexes);
     // The entry with the focus mark.
     int CaretIndex() const { return FCaret; }
 
-    void Repaint() override;
+    void RepaintNow() override;
     // Paints whatever is pending before returning, invalidating nothing new; a paint that fails
-    // throws here, as with Repaint.
-    void Update();
+    // throws here, as with RepaintNow.
+    void PaintPendingNow();
 
     TNotifyEvent OnClick;
     TDrawItemEvent OnDrawItem;
@@ -128,11 +110,11 @@ signals:
     void rowRemoved(int Index);
     // Every entry went.
     void rowsCleared();
-    // What OnGetItemText says, or which entries are in view, may have changed; sent only while
-    // a screen reader looks.
-    void itemTextsChanged();
-    // Only the words of entry Index may have changed; sent only while a screen reader looks.
-    void itemTextChanged(int Index);
+    // What OnGetItemText says, or which entries are in view, may no longer be what a screen
+    // reader was told; sent only while one looks.
+    void itemTextsStale();
+    // The same for entry Index alone.
+    void itemTextStale(int Index);
     // The list is being destroyed; nothing may ask it anything from now on.
     void listGone();
 
@@ -149,11 +131,14 @@ protected:
     bool viewportEvent(QEvent *Event) override;
 
 private:
-    // What Items tells of its changes. A removal or a clearing never fails: the entries are
-    // gone already, and what follows only shows it.
-    void entryAdded(int Index) override;
-    void entryRemoved(int Index) noexcept override;
-    void entriesCleared() noexcept override;
+    friend class TListBoxStrings;
+
+    // What Items tells of its changes. Should showing an added entry fail, the entry is taken
+    // back. A removal or a clearing never fails: the entries are gone already, and what follows
+    // only shows it.
+    void entryAdded(int Index);
+    void entryRemoved(int Index) noexcept;
+    void entriesCleared() noexcept;
     void followRemoval(int Index);
     void followClearing();
 
@@ -161,7 +146,7 @@ private:
     void mousePress(QMouseEvent *Event);
     void keyPress(QKeyEvent *Event);
 
-    // Marks Area of the viewport for painting, both for the toolkit and for Update.
+    // Marks Area of the viewport for painting, both for the toolkit and for PaintPendingNow.
     void invalidate(const QRect &Area);
     void invalidateItem(int Index);
     void updateScrollBar();
@@ -178,7 +163,7 @@ private:
     int FItemIndex = -1;
     int FCaret = 0; // the entry with the focus mark
     bool FFocusTold = false; // a screen reader was told of an entry since the focus came
-    // Invalidated here, not yet painted. Update must paint exactly what is pending in this
+    // Invalidated here, not yet painted. PaintPendingNow must paint exactly what is pending in this
     // control, and the toolkit keeps pending areas per window with no per-control flush.
     QRegion FPending;
 };

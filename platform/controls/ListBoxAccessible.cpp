@@ -112,13 +112,13 @@ TListBoxAccessible::TListBoxAccessible(TListBox *List)
                              }
                          }),
         QObject::connect(List, &TListBox::rowsCleared, List, [this] { forgetEntries(); }),
-        QObject::connect(List, &TListBox::itemTextsChanged, List,
+        QObject::connect(List, &TListBox::itemTextsStale, List,
                          [this] {
                              try {
                                  itemTextsChanged();
                              } catch (...) {}
                          }),
-        QObject::connect(List, &TListBox::itemTextChanged, List,
+        QObject::connect(List, &TListBox::itemTextStale, List,
                          [this](int Index) {
                              try {
                                  itemTextChanged(Index);

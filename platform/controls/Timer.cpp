@@ -4,15 +4,17 @@
 
 #include "Timer.h"
 
-#include "platform/core/Dispatch.h"
-
-#include <QTimerEvent>
-
-#include <algorithm>
-#include <thread>
+#include "Control.h"
 
 TTimer::TTimer(QObject *Parent) : QObject(Parent)
 {
+    FTimer.setTimerType(Qt::PreciseTimer);
+    FTimer.setInterval(1000);
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+        // A tick already queued when the timer was switched off is not delivered.
+        if (FEnabled && OnTimer)
+            dispatchNotification(this, [this] { OnTimer(this); });
+    });
     restart();
 }
 
@@ -33,57 +35,15 @@ void TTimer::SetEnabled(bool Value)
 
 void TTimer::SetInterval(int Milliseconds)
 {
-    if (FInterval == Milliseconds)
+    if (FTimer.interval() == Milliseconds)
         return;
-    FInterval = Milliseconds;
+    FTimer.setInterval(Milliseconds);
     restart();
 }
-
-using namespace std::chrono;
-
-namespace {
-
-// The loop wakes for timers in whole milliseconds, up to one late, and a little later under
-// load; waking this much early and sleeping out the rest keeps each tick on time.
-constexpr auto WakeEarly = milliseconds(2);
-
-} // namespace
 
 void TTimer::restart()
 {
     FTimer.stop();
-    if (FEnabled && FInterval > 0)
-        wakeBefore(steady_clock::now() + milliseconds(FInterval));
-}
-
-void TTimer::wakeBefore(steady_clock::time_point Deadline)
-{
-    FDeadline = Deadline;
-    const auto Wait = duration_cast<milliseconds>(Deadline - WakeEarly - steady_clock::now());
-    FTimer.start(int(std::max<milliseconds::rep>(0, Wait.count())), Qt::PreciseTimer, this);
-}
-
-void TTimer::timerEvent(QTimerEvent *Event)
-{
-    guardBoundary(this, [&] { tick(Event); });
-}
-
-void TTimer::tick(QTimerEvent *Event)
-{
-    if (Event->timerId() != FTimer.timerId()) {
-        QObject::timerEvent(Event);
-        return;
-    }
-    // A tick already queued when the timer was switched off is not delivered.
-    if (!FEnabled)
-        return;
-    if (FDeadline - steady_clock::now() > WakeEarly) {
-        wakeBefore(FDeadline); // woken too early, as after a clock change: wait again
-        return;
-    }
-    std::this_thread::sleep_until(FDeadline);
-    // The next period counts from this one's deadline, so ticks do not drift.
-    wakeBefore(FDeadline + milliseconds(FInterval));
-    if (OnTimer)
-        dispatchNotification(this, [this] { OnTimer(this); });
+    if (FEnabled && FTimer.interval() > 0)
+        FTimer.start();
 }

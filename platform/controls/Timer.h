@@ -4,12 +4,9 @@
 
 #pragma once
 
-#include "platform/core/Method.h"
+#include "platform/core/Object.h"
 
-#include <QBasicTimer>
-#include <QObject>
-
-#include <chrono>
+#include <QTimer>
 
 // Calls OnTimer, with itself as Sender, every Interval milliseconds while it is enabled.
 class TTimer : public QObject, public TObject
@@ -23,22 +20,16 @@ public:
     // Switching on starts a full period; switching to the state it already has changes nothing.
     void SetEnabled(bool Value);
 
-    int Interval() const { return FInterval; }
+    int Interval() const { return FTimer.interval(); }
     // A new interval restarts the period of a running timer.
     void SetInterval(int Milliseconds);
 
     TNotifyEvent OnTimer;
 
-protected:
-    void timerEvent(QTimerEvent *Event) override;
-
 private:
-    void tick(QTimerEvent *Event);
     void restart();
-    void wakeBefore(std::chrono::steady_clock::time_point Deadline);
 
-    QBasicTimer FTimer;
-    std::chrono::steady_clock::time_point FDeadline;
+    // Precise: the loop's coarse timers may fire up to 5 % of the period early or late.
+    QTimer FTimer;
     bool FEnabled = true;
-    int FInterval = 1000;
 };

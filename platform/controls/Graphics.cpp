@@ -2,15 +2,17 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "Canvas.h"
+#include "Graphics.h"
 
+#include <QApplication>
+#include <QColor>
 #include <QPainter>
+#include <QPalette>
+#include <QString>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <utility>
 
 namespace {
 
@@ -69,27 +71,6 @@ std::array<QRect, 4> ringSides(const QRect &Area, int Width)
             QRect(Area.right() - W + 1, Area.top(), W, Area.height())};
 }
 
-// Squares of Size along a side Length long: where square I begins (I from 0 to count), the last
-// one ending flush with the far edge. Worked out one at a time, so a side far longer than the
-// surface costs nothing to describe.
-int squareCount(int Length, int Size)
-{
-    return (Length > Size ? (Length - 1) / Size : 0) + 1;
-}
-
-int squareStart(int I, int Length, int Size)
-{
-    const int Whole = squareCount(Length, Size) - 1;
-    return I < Whole ? I * Size : I == Whole ? std::max(0, Length - Size) : Length;
-}
-
-// The squares from First to Last (clamped to Count) that can touch the span From..To, both
-// counted from the side's start; one square of margin, since the last two are not whole.
-std::pair<int, int> squaresOver(int From, int To, int Size, int Count)
-{
-    return {std::clamp(From / Size - 2, 0, Count - 1), std::clamp(To / Size + 2, 0, Count - 1)};
-}
-
 } // namespace
 
 void TCanvas::FillRect(const TRect &Rect)
@@ -134,40 +115,91 @@ void TCanvas::DrawFocusRect(const TRect &Rect)
     FPainter->save();
     // White "difference" inverts what is below, so the mark shows on any strip colour.
     FPainter->setCompositionMode(QPainter::CompositionMode_Difference);
-    // Every other square of one line width, walking once round the edge from the top left. Only
-    // the squares on the surface are drawn, so a row far taller than the view costs no more than
-    // one that fits; a square's step is its place on the whole walk, which keeps the dots in phase.
+    // Every other square of one line width, walking once round the edge from the top left. The
+    // last square of a side ends flush with its far edge, and the one before it is cut short.
     const int Size = Device.lineWidth();
-    const int Columns = squareCount(Area.width(), Size), Rows = squareCount(Area.height(), Size);
-    const QRect Surface =
-        Device.map(TRect{0, 0, FPainter->device()->width(), FPainter->device()->height()});
-    const auto [FirstColumn, LastColumn] =
-        squaresOver(Surface.left() - Area.left(), Surface.right() - Area.left(), Size, Columns);
-    const auto [FirstRow, LastRow] =
-        squaresOver(Surface.top() - Area.top(), Surface.bottom() - Area.top(), Size, Rows);
-    auto dot = [&](std::int64_t Step, int Column, int Row) {
-        if (Step % 2 != 0)
-            return;
-        const int X = squareStart(Column, Area.width(), Size);
-        const int Y = squareStart(Row, Area.height(), Size);
-        FPainter->fillRect(
-            QRect(QPoint(Area.left() + X, Area.top() + Y),
-                  QPoint(Area.left() + squareStart(Column + 1, Area.width(), Size) - 1,
-                         Area.top() + squareStart(Row + 1, Area.height(), Size) - 1)),
-            Qt::white);
+    const auto squares = [Size](int Length) { return Length > Size ? (Length - 1) / Size : 0; };
+    const int Across = squares(Area.width()), Down = squares(Area.height());
+    const auto start = [Size](int I, int Last, int Length) {
+        return I < Last ? I * Size : I == Last ? std::max(0, Length - Size) : Length;
     };
-    const std::int64_t Across = Columns - 1, Down = Rows - 1;
-    if (FirstRow == 0)
-        for (int Column = FirstColumn; Column <= LastColumn; ++Column)
-            dot(Column, Column, 0);
-    if (LastColumn == Columns - 1)
-        for (int Row = std::max(1, FirstRow); Row <= LastRow; ++Row)
-            dot(Across + Row, Columns - 1, Row);
-    if (Rows > 1 && LastRow == Rows - 1)
-        for (int Column = FirstColumn; Column <= std::min(LastColumn, Columns - 2); ++Column)
-            dot(Across + Down + (Across - Column), Column, Rows - 1);
-    if (Columns > 1 && FirstColumn == 0)
-        for (int Row = std::max(1, FirstRow); Row <= std::min(LastRow, Rows - 2); ++Row)
-            dot(2 * Across + Down + (Down - Row), 0, Row);
+    int Step = 0;
+    const auto walk = [&](int Column, int Row) {
+        if (Step++ % 2 != 0)
+            return;
+        const int X = start(Column, Across, Area.width()), Y = start(Row, Down, Area.height());
+        FPainter->fillRect(QRect(Area.left() + X, Area.top() + Y,
+                                 start(Column + 1, Across, Area.width()) - X,
+                                 start(Row + 1, Down, Area.height()) - Y),
+                           Qt::white);
+    };
+    for (int Column = 0; Column <= Across; ++Column)
+        walk(Column, 0);
+    for (int Row = 1; Row <= Down; ++Row)
+        walk(Across, Row);
+    for (int Column = Across - 1; Down > 0 && Column >= 0; --Column)
+        walk(Column, Down);
+    for (int Row = Down - 1; Across > 0 && Row >= 1; --Row)
+        walk(0, Row);
     FPainter->restore();
+}
+
+namespace {
+
+QPalette::ColorRole roleOf(TColor SystemColor)
+{
+    switch (SystemColor) {
+    case clWindow:
+        return QPalette::Base;
+    case clWindowText:
+        return QPalette::WindowText;
+    case clHighlight:
+        return QPalette::Highlight;
+    case clHighlightText:
+        return QPalette::HighlightedText;
+    case clBtnShadow:
+        return QPalette::Dark;
+    case clBtnHighlight:
+        return QPalette::Light;
+    case clBtnFace:
+    default:
+        return QPalette::Button;
+    }
+}
+
+} // namespace
+
+QColor toQColor(TColor Color)
+{
+    if (Color & clSystemColor)
+        return QApplication::palette().color(roleOf(Color));
+    return QColor(int(Color & 0xFF), int((Color >> 8) & 0xFF), int((Color >> 16) & 0xFF));
+}
+
+QString colourName(TColor Color)
+{
+    const char *Name = nullptr;
+    switch (Color) {
+    case clBlack:
+        Name = QT_TRANSLATE_NOOP("Colour", "Black");
+        break;
+    case clLime:
+        Name = QT_TRANSLATE_NOOP("Colour", "Green");
+        break;
+    case clRed:
+        Name = QT_TRANSLATE_NOOP("Colour", "Red");
+        break;
+    case clYellow:
+        Name = QT_TRANSLATE_NOOP("Colour", "Yellow");
+        break;
+    case clWhite:
+        Name = QT_TRANSLATE_NOOP("Colour", "White");
+        break;
+    case clBtnFace:
+        Name = QT_TRANSLATE_NOOP("Colour", "Button face");
+        break;
+    default:
+        return toQColor(Color).name();
+    }
+    return QCoreApplication::translate("Colour", Name);
 }
