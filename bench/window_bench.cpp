@@ -14,7 +14,6 @@
 #include "peer/PeerWindow.h"
 #include "platform/application/Application.h"
 #include "platform/controls/Form.h"
-#include "platform/core/List.h"
 #include "ui/Hueloopu.h"
 
 #include <QAbstractButton>
@@ -104,7 +103,7 @@ void settle()
 std::int64_t heapInUse()
 {
     const struct mallinfo2 Info = mallinfo2();
-    return static_cast<std::int64_t>(Info.uordblks + Info.hblkhd + TList::MappedBytes());
+    return static_cast<std::int64_t>(Info.uordblks + Info.hblkhd);
 }
 
 // A window under measurement, reached only through its widgets as a user reaches it.

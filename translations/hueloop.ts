@@ -64,18 +64,6 @@
 <context>
     <name>TFrmHueloop</name>
     <message>
-        <source>Green</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Yellow</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Red</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1, recorded as event %2</source>
         <extracomment>A press was recorded: %1 is its colour, %2 its position in the list.</extracomment>
         <translation type="unfinished"></translation>

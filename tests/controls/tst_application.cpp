@@ -5,7 +5,7 @@
 #include "tests/support/ErrorBoxes.h"
 #include "tests/support/ReportLog.h"
 
-#include "platform/controls/Button.h"
+#include "platform/controls/Control.h"
 #include "platform/controls/Timer.h"
 #include "platform/memory/Memory.h"
 

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 // Where the list places its rows when their offsets from the view no longer fit in an int.
-#include "platform/controls/Accessibility.h"
+#include "platform/controls/Form.h"
 #include "platform/controls/ListBox.h"
 
 #include <QAccessible>
@@ -59,7 +59,7 @@ void tst_ListGeometry::initTestCase()
     List->SetItemHeight(Height);
     List->OnDrawItem = TDrawItemEvent(&Log, &TDrawLog::Draw);
     for (int I = 0; I < Rows; ++I)
-        List->Items.Add(QString());
+        List->Items.AddObject(QString(), nullptr);
     List->show();
     List->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(List));
@@ -118,7 +118,7 @@ void tst_ListGeometry::rowsFarFromTheView()
     // the top left pixel is inverted, the one beside it not.
     List->SetItemIndex(entry);
     Log.Drawn.clear();
-    List->Repaint();
+    List->RepaintNow();
     QCOMPARE(Log.Drawn, QList<int>{top});
     const QImage Shown = List->viewport()->grab().toImage();
     const QColor Fill = top % 2 ? QColor(Qt::red) : QColor(Qt::green);
@@ -130,8 +130,8 @@ void tst_ListGeometry::rowsFarFromTheView()
 
     // Marking far rows for painting marks nothing in view.
     Log.Drawn.clear();
-    List->Items.Add(QString());
-    List->Update();
+    List->Items.AddObject(QString(), nullptr);
+    List->PaintPendingNow();
     QVERIFY(Log.Drawn.isEmpty());
     List->Items.Delete(List->Items.Count() - 1);
 }

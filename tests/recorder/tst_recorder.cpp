@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "platform/core/SysUtils.h"
+#include "platform/core/Object.h"
 #include "recorder/EvRecorder.h"
 
 #include <QTest>
@@ -101,7 +101,7 @@ void tst_Recorder::createAppendsToItsRecorder()
     QCOMPARE(Recorder.Count(), 2);
     QCOMPARE(Recorder.Items(0), First);
     QCOMPARE(Recorder.Items(Recorder.Count() - 1), Item);
-    QVERIFY(Item->FOnClick.isNull());
+    QVERIFY(!Item->FOnClick);
     QVERIFY(isKind<TEventItem>(Item));
 }
 
@@ -205,7 +205,7 @@ void tst_Recorder::notifyEventPairs()
     QVERIFY(Handler != TNotifyEvent(&B, &TOwner::Handler)); // other object
     QVERIFY(Handler != TNotifyEvent(&A, &TOwner::Other)); // other code
     QVERIFY(Handler != TNotifyEvent());
-    QVERIFY(TNotifyEvent().isNull());
+    QVERIFY(!TNotifyEvent());
 
     // A recorded handler is called again with the Sender of the caller's choice.
     TDEventRecorder Recorder;

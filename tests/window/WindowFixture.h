@@ -6,7 +6,7 @@
 
 #include "tests/support/ReportLog.h"
 
-#include "platform/core/Dispatch.h"
+#include "platform/controls/Control.h"
 #include "ui/Hueloopu.h"
 
 #include <QApplication>

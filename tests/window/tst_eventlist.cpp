@@ -130,7 +130,7 @@ void tst_EventList::entryWithoutBrushStaysUndrawn()
     WindowFixture W;
     QVERIFY(W.act("G play"));
     QCOMPARE(W.Form->Current(), 1);
-    W.Form->ListBoxShowEvents->Items.Add(QString());
+    W.Form->ListBoxShowEvents->Items.AddObject(QString(), nullptr);
     QCOMPARE(W.stripPixel(1, 0, 0), toQColor(clBtnFace));
     QCOMPARE(W.stripPixel(1), toQColor(clBtnFace));
     QVERIFY(W.Log.Messages.isEmpty());

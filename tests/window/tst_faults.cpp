@@ -183,8 +183,8 @@ void tst_Faults::failingDrawIsReportedAfterThePaint()
     TListBox List(nullptr);
     List.resize(60, 60);
     List.OnDrawItem = TDrawItemEvent(&Drawer, &TFailingDraw::Draw);
-    List.Items.Add(QString());
-    List.Items.Add(QString());
+    List.Items.AddObject(QString(), nullptr);
+    List.Items.AddObject(QString(), nullptr);
     List.show();
     QVERIFY(QTest::qWaitForWindowExposed(&List));
     // One report per failed paint, made once the paint is over; painting goes on.
@@ -198,7 +198,7 @@ void tst_Faults::failingDrawIsReportedAfterThePaint()
     // A paint the program asks for at once fails where it asked, with the draw's failure.
     Draws = Drawer.Draws;
     const qsizetype Reports = Log.Messages.size();
-    QVERIFY_THROWS_EXCEPTION(Exception, List.Repaint());
+    QVERIFY_THROWS_EXCEPTION(Exception, List.RepaintNow());
     QVERIFY(Drawer.Draws > Draws);
     QCoreApplication::processEvents();
     QCOMPARE(Log.Messages.size(), Reports);

@@ -8,7 +8,7 @@
 #include "tests/support/ErrorBoxes.h"
 #include "tests/support/Refusal.h"
 
-#include "platform/core/Dispatch.h"
+#include "platform/controls/Control.h"
 
 #include <QElapsedTimer>
 #include <QMessageBox>
