@@ -128,10 +128,6 @@ void TWinControl::alignChildren(QWidget *Parent)
                 place(Control->FWidget);
         }
     };
-    each(alTop, [&](QWidget *W) {
-        W->setGeometry(Client.left(), Client.top(), Client.width(), W->height());
-        Client.setTop(Client.top() + W->height());
-    });
     each(alBottom, [&](QWidget *W) {
         W->setGeometry(Client.left(), Client.bottom() + 1 - W->height(), Client.width(),
                        W->height());
@@ -140,10 +136,6 @@ void TWinControl::alignChildren(QWidget *Parent)
     each(alLeft, [&](QWidget *W) {
         W->setGeometry(Client.left(), Client.top(), W->width(), Client.height());
         Client.setLeft(Client.left() + W->width());
-    });
-    each(alRight, [&](QWidget *W) {
-        W->setGeometry(Client.right() + 1 - W->width(), Client.top(), W->width(), Client.height());
-        Client.setRight(Client.right() - W->width());
     });
     // A window made smaller than its docked edges leaves nothing, not a negative size.
     each(alClient, [&](QWidget *W) {

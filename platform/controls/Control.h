@@ -76,7 +76,7 @@ bool guardBoundary(TObject *Sender, Call &&C) noexcept
     });
 }
 
-enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAlign { alNone, alBottom, alLeft, alClient };
 
 // What every windowed control of the platform offers, over the toolkit widget it is.
 class TWinControl : public TObject
@@ -94,8 +94,8 @@ public:
     // here, once the toolkit is done with it.
     virtual void RepaintNow();
 
-    // Docks Parent's aligned children: top and bottom edges first, then left and right, and
-    // what remains to alClient; each group in the order the children were made.
+    // Docks Parent's aligned children: the bottom edge first, then the left, and what remains to
+    // alClient; each group in the order the children were made.
     static void alignChildren(QWidget *Parent);
 
     // Reports Failure once the loop is back, for what fails where no box may open: in a paint,

@@ -151,12 +151,8 @@ QPalette::ColorRole roleOf(TColor SystemColor)
     switch (SystemColor) {
     case clWindow:
         return QPalette::Base;
-    case clWindowText:
-        return QPalette::WindowText;
     case clHighlight:
         return QPalette::Highlight;
-    case clHighlightText:
-        return QPalette::HighlightedText;
     case clBtnShadow:
         return QPalette::Dark;
     case clBtnHighlight:
@@ -180,9 +176,6 @@ QString colourName(TColor Color)
 {
     const char *Name = nullptr;
     switch (Color) {
-    case clBlack:
-        Name = QT_TRANSLATE_NOOP("Colour", "Black");
-        break;
     case clLime:
         Name = QT_TRANSLATE_NOOP("Colour", "Green");
         break;
@@ -191,9 +184,6 @@ QString colourName(TColor Color)
         break;
     case clYellow:
         Name = QT_TRANSLATE_NOOP("Colour", "Yellow");
-        break;
-    case clWhite:
-        Name = QT_TRANSLATE_NOOP("Colour", "White");
         break;
     case clBtnFace:
         Name = QT_TRANSLATE_NOOP("Colour", "Button face");
