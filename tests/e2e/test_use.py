@@ -13,12 +13,11 @@ is scaled by SCALE (1 if not given), shown on the X server, which passes the inp
 
 import os
 import re
-import struct
 import sys
 import time
 import unittest
-import zlib
 
+from PIL import Image
 from Xlib import Xatom
 
 from harness import (BLACK, CLEAR_EVENTS, GREEN, LIME, PANEL_PAINT, PLAY_EVENTS, RED,
@@ -37,42 +36,9 @@ ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.p
 
 def drawn_picture(size):
     """The installed picture of the icon at size: (alpha, red, green, blue) for each pixel, row
-    by row. The pictures are 8-bit RGBA PNGs, not interlaced."""
-    with open(os.path.join(ICONS, str(size), "org.hueloop.Hueloop.png"), "rb") as png:
-        data = png.read()
-    at, packed, width, height = 8, b"", 0, 0
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        at += 12 + length
-        if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if (depth, colour, interlace) != (8, 6, 0):
-                raise RuntimeError(f"the {size} px picture is not 8-bit RGBA, not interlaced")
-        elif kind == b"IDAT":
-            packed += body
-    raw, stride = zlib.decompress(packed), 4 * width
-    pixels, above = [], bytearray(stride)
-    for y in range(height):
-        start = y * (stride + 1)
-        kind, row = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for x in range(stride):
-            left = row[x - 4] if x >= 4 else 0
-            up, corner = above[x], above[x - 4] if x >= 4 else 0
-            if kind == 1:
-                row[x] = (row[x] + left) & 255
-            elif kind == 2:
-                row[x] = (row[x] + up) & 255
-            elif kind == 3:
-                row[x] = (row[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                guess = left + up - corner
-                nearest = min((abs(guess - left), 0, left), (abs(guess - up), 1, up),
-                              (abs(guess - corner), 2, corner))[2]
-                row[x] = (row[x] + nearest) & 255
-        pixels += [(row[x + 3], row[x], row[x + 1], row[x + 2]) for x in range(0, stride, 4)]
-        above = row
-    return pixels
+    by row."""
+    with Image.open(os.path.join(ICONS, str(size), "org.hueloop.Hueloop.png")) as picture:
+        return [(a, r, g, b) for r, g, b, a in picture.convert("RGBA").getdata()]
 
 
 class UseCase(unittest.TestCase):
