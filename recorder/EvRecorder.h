@@ -11,13 +11,11 @@
 
 class TDEventRecorder;
 
-// One recorded user action. Items exist only inside a recorder: TEventItem::Create<Kind>() is
-// the one way to make one, and it appends the new item to the recorder that then owns it.
+// One recorded user action, made only by Create<Kind>(), which hands it to its owning recorder.
 class TEventItem : public TObject
 {
 protected:
-    // Kinds name it in their constructors; only Create can build one, so no item is ever
-    // constructed outside a recorder.
+    // Only Create can make one, so no item is built outside a recorder.
     class CreationKey
     {
         friend class TEventItem;
@@ -27,13 +25,12 @@ protected:
 public:
     explicit TEventItem(CreationKey) {}
 
-    // Creation bound to the kind: Kind's own construction runs TEventItem's, then the finished
-    // item is appended. If Kind's construction throws, nothing was appended.
+    // If Kind's construction throws, nothing was appended.
     template <class Kind = TEventItem>
     static Kind *Create(TDEventRecorder *ARecorder);
 };
 
-// A recorded button click: the click handler the button had when it was pressed.
+// The click handler the button had when it was pressed.
 class TClickItem : public TEventItem
 {
 public:
@@ -42,7 +39,7 @@ public:
     TNotifyEvent FOnClick;
 };
 
-// The recorded events, oldest first; owns every item in it.
+// Oldest first; owns every item.
 class TDEventRecorder : public TObject
 {
 public:
@@ -53,9 +50,8 @@ public:
     std::int32_t Count() const { return FList.Count(); }
     // Throws EListError "EventList Error" for a position that holds no item.
     TEventItem *Items(std::int32_t Index) const;
-    // Frees the item at Index, then removes its position; the items behind move down.
     void Delete(std::int32_t Index);
-    // Deletes from the end, so items are freed newest first.
+    // Newest first.
     void Clear();
 
 private:

@@ -8,15 +8,13 @@ TFrmHueloop *FrmHueloop = nullptr;
 
 namespace {
 
-// How a real press of a colour button is recorded: its event first and then its strip, or the
-// strip first. Either way the press is recorded whole or not at all.
+// Which half of a real press is recorded first; either way it is all or nothing.
 enum class RecordOrder { EventFirst, StripFirst };
 
 } // namespace
 
-// One colour button's row of the window's colour table: the button, the colour a press paints
-// (the brush's Color) and the order a real press is recorded in. Its strips carry it and are
-// drawn with it as their brush, so a strip is read out by the colour it is drawn in.
+// A press paints the brush's Color. Strips carry the row as their brush, so a strip is read out
+// by the colour it is drawn in.
 class TFrmHueloop::TColourRow : public TBrush
 {
 public:
@@ -40,7 +38,7 @@ void TFrmHueloop::announce(Words &&Build) noexcept
 void TFrmHueloop::FormCreate(TObject *)
 {
     FRecorder = new TDEventRecorder;
-    // The colour table: a press of Green records its event first, Yellow and Red their strip.
+    // Green records its event first, Yellow and Red their strip.
     FColours[Green] = new TColourRow(BtnGreen, clLime, RecordOrder::EventFirst);
     FColours[Yellow] = new TColourRow(BtnYellow, clYellow, RecordOrder::StripFirst);
     FColours[Red] = new TColourRow(BtnRed, clRed, RecordOrder::StripFirst);
@@ -87,7 +85,7 @@ void TFrmHueloop::pressColour(TColourRow &Colour, TObject *Sender)
             RecordClick(Colour.Button);
         }
     } catch (...) {
-        // A press is recorded whole or not at all: whatever of it got through is taken back.
+        // All or nothing: take back whatever got through.
         if (ListBoxShowEvents->Items.Count() > Strips)
             ListBoxShowEvents->Items.Delete(Strips);
         if (FRecorder->Count() > Events)
@@ -129,7 +127,7 @@ void TFrmHueloop::AppendStrip(TColourRow *Colour)
     ListBoxShowEvents->PaintPendingNow();
 }
 
-// ---- what a screen reader is told; the strips and the panel say the same in their own words
+// ---- what a screen reader is told
 
 const TFrmHueloop::TColourRow *TFrmHueloop::stripColour(int Index) const
 {

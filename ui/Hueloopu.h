@@ -13,8 +13,7 @@
 #include <array>
 #include <cstdint>
 
-// The one window: three colour buttons that paint a panel and are recorded, the list of
-// recorded presses, and playback.
+// Colour buttons paint a panel and are recorded; the list shows the presses and plays them back.
 class TFrmHueloop : public TForm
 {
     Q_OBJECT
@@ -49,39 +48,33 @@ public:
     void BtnPlayEventsClick(TObject *Sender);
     void TimerPlayBackTimer(TObject *Sender);
 
-    // Read-only views of the window's state, for whoever drives the window from outside.
+    // For whoever drives the window from outside.
     std::int32_t Current() const { return FCurrent; }
     const TDEventRecorder *Recorder() const { return FRecorder; }
 
 private:
-    // One colour button's row of the colour table, also the brush its strips are drawn with
-    // (Hueloopu.cpp).
+    // A colour button's row of the colour table, also its strips' brush (Hueloopu.cpp).
     class TColourRow;
 
     void CreateComponents();
-    // What every colour button does: paints the panel in its colour and, when Sender is the
-    // button itself (a real press, not a replay), records the press and tells a screen reader.
+    // A real press (Sender is the button, not a replay) is also recorded and announced.
     void pressColour(TColourRow &Colour, TObject *Sender);
-    // Paints the panel in Colour at once.
     void paintPanel(TColor Colour);
-    // Records Button's click handler as the newest event.
     void RecordClick(TButton *Button);
-    // Appends a strip of Colour and paints it at once if it is in view.
+    // Painted at once if it is in view.
     void AppendStrip(TColourRow *Colour);
-    // The colour strip Index is drawn in; null for none. Asks for no memory, so it can be read
-    // between the two halves of a deletion.
+    // Null for none. Asks for no memory, so it can be read between the halves of a deletion.
     const TColourRow *stripColour(int Index) const;
-    // What a screen reader calls Colour; empty for none.
+    // Empty for none.
     static QString nameOf(const TColourRow *Colour);
-    // Says what Build returns. Words come after the work is done, so words that cannot be built
-    // or said for lack of memory are dropped: a screen reader misses one sentence, and the user
-    // loses nothing.
+    // Words come after the work, so words lost for lack of memory cost a screen reader one
+    // sentence and the user nothing.
     template <class Words>
     void announce(Words &&Build) noexcept;
 
     TDEventRecorder *FRecorder = nullptr;
     std::int32_t FCurrent = 0;
-    // The colour table, a row per colour button, made in FormCreate and freed in FormDestroy.
+    // A row per colour button, made in FormCreate and freed in FormDestroy.
     enum { Green, Yellow, Red };
     std::array<TColourRow *, 3> FColours{};
 };

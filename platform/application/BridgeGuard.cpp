@@ -16,14 +16,10 @@
 
 namespace {
 
-// Qt 6.4's accessibility bridge reads the arguments of a call by position without counting
-// them, and a call that brings fewer than it reads ends the program. These are the calls that
-// read any, with how many, by interface and by the name the bridge acts on, of the interfaces
-// this program's objects have: Accessible, Action, Application and Component (the bridge's
-// Text, EditableText, Table and Value read more, but a call to an interface that the object has
-// not is refused before this). It takes Properties.Get and Set as "Get" or "Set" and the
-// property's name, the interface and the name being the first two arguments and the new value
-// the third.
+// Qt 6.4's bridge reads arguments by position without counting them; too few ends the program.
+// Below, how many each call reads, for the interfaces our objects have (calls to others are
+// refused first). Properties.Get and Set count as "Get" or "Set" plus the property's name, with
+// interface and name the first two arguments and the new value the third.
 struct ArgumentsRead
 {
     const char *Call;
@@ -84,8 +80,7 @@ public:
                 Function += Message.arguments().at(1).toString();
             }
         }
-        // The bridge runs the calls of some interfaces on any object, and then reads or edits
-        // what an object without that interface does not have.
+        // The bridge runs some interfaces' calls on any object, touching what it may not have.
         if (Interface.startsWith(AtSpi) && Interface != u"org.a11y.atspi.Accessible"
             && !FBridge->introspect(Message.path())
                     .contains(QStringLiteral("<interface name=\"%1\">").arg(Interface)))
@@ -101,7 +96,7 @@ public:
                                              .arg(Given)
                                              .arg(Needed)));
         const bool Taken = FBridge->handleMessage(Message, Connection);
-        // The bridge takes the program's Id from the registry without a word back.
+        // The bridge takes the program's Id from the registry without replying.
         if (Taken && Interface == u"org.a11y.atspi.Application" && Function == u"SetId"
             && Message.isReplyRequired())
             Connection.send(Message.createReply());
@@ -112,10 +107,9 @@ private:
     QDBusVirtualObject *FBridge;
 };
 
-// The bridge registers itself on a connection of its own when accessibility comes on, at start
-// or later: just after it says it is active, in the same call. A guard queued at that moment
-// runs before any call to the bridge is delivered, since the bus's calls are queued to this
-// thread behind it, and takes the bridge's place at its path; the bridge stays its owner.
+// The bridge registers on its own connection in the call that says it is active. Queued then,
+// this runs before any bus call reaches the bridge (they queue behind it on this thread) and
+// takes its path; the bridge stays the guard's owner.
 void standInFrontOfBridge()
 {
     QDBusConnection Bus(QStringLiteral("a11y"));

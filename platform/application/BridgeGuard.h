@@ -4,6 +4,6 @@
 
 #pragma once
 
-// From now on, whenever the toolkit's accessibility bridge comes onto the accessibility bus, a
-// call there that would end the program gets an error reply instead. Needs the toolkit started.
+// A bus call that would make the toolkit's accessibility bridge end the program gets an error
+// reply instead, whenever the bridge comes on. Needs the toolkit started.
 void guardAccessibilityBridge();

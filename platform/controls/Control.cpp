@@ -32,8 +32,7 @@ void reportException(TObject *Sender, const Exception &E) noexcept
             return;
         }
     } catch (...) {
-        // The report itself failed (no memory for the box): the message on stderr is all that
-        // is left, and the loop must still go on.
+        // No memory for the box: stderr is all that is left, and the loop must go on.
     }
     std::fprintf(stderr, "%s\n", E.Message().c_str());
 }
@@ -106,10 +105,8 @@ void TWinControl::askForImageAgain() noexcept
         return;
     FImageLost = false;
     try {
-        // The toolkit asks for a window's image again only when the window's size is not the
-        // one it last gave the image, and then paints all of the window into the new image.
-        // An empty size costs nothing where there is no image (the one it has is empty), and
-        // the update that follows puts the window's own size back.
+        // The toolkit asks for a new image, and repaints all of the window, only when the size
+        // changes. An empty size costs nothing without an image; the update puts the size back.
         if (QBackingStore *Store = FWidget->backingStore())
             Store->resize(QSize(0, 0));
     } catch (...) {
@@ -160,8 +157,7 @@ bool TButton::event(QEvent *Event)
 
 namespace {
 
-// The panel's colour, as its value and as its description: over AT-SPI a pane carries no value,
-// so screen readers find it in the description.
+// The colour is the value and the description too: over AT-SPI a pane carries no value.
 class TPanelAccessible : public QAccessibleWidget
 {
 public:

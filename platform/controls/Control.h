@@ -21,17 +21,14 @@
 class QAccessibleInterface;
 class QPainter;
 
-// Every handler the platform calls goes through here, so that no exception reaches the loop.
-// The report goes to the reporter installed, or with none to stderr.
+// Handlers run through here so no exception reaches the loop; with no reporter, to stderr.
 void reportException(TObject *Sender, const Exception &E) noexcept;
 
-// Where reports go: the application installs its own, so that no control needs to know it.
+// The application installs its own, so no control needs to know it.
 using TExceptionReporter = void (*)(TObject *Sender, const Exception &E);
-// Installs Value (null for none) and returns the reporter it replaces.
 TExceptionReporter setExceptionReporter(TExceptionReporter Value) noexcept;
 
-// Runs Call; whatever escapes it is handed to Report as an Exception. Running out of memory
-// becomes EOutOfMemory, any other exception an Exception with the same message.
+// bad_alloc becomes EOutOfMemory, any other exception an Exception with its message.
 template <class Handler, class Reporter>
 bool catchExceptions(Handler &&Call, Reporter &&Report) noexcept
 {
@@ -50,10 +47,10 @@ bool catchExceptions(Handler &&Call, Reporter &&Report) noexcept
     return false;
 }
 
-// How many handler calls have begun so far; the toolkit calls handlers on its main thread only.
+// Not atomic: the toolkit calls handlers on its main thread only.
 inline std::uint64_t HandlerCalls = 0;
 
-// Calls a handler on behalf of Sender; false when it failed and the failure was reported.
+// False when the handler failed and the failure was reported.
 template <class Handler>
 bool dispatchNotification(TObject *Sender, Handler &&Call) noexcept
 {
@@ -62,10 +59,8 @@ bool dispatchNotification(TObject *Sender, Handler &&Call) noexcept
                            [Sender](const Exception &E) { reportException(Sender, E); });
 }
 
-// Where the toolkit calls into a control: runs Call, letting nothing escape. A failure is
-// reported as a handler's is, unless a handler ran meanwhile: then its work is done, or its own
-// failure was reported, and what failed after it in the toolkit's part is not reported, so that
-// finished work is never reported as failed and a failure never twice.
+// Where the toolkit calls into a control. A failure after a handler ran is not reported: its
+// work is done or its own failure was, so nothing is reported wrongly or twice.
 template <class Call>
 bool guardBoundary(TObject *Sender, Call &&C) noexcept
 {
@@ -90,24 +85,20 @@ public:
 
     void SetAlign(TAlign Value);
 
-    // Invalidates the whole control and paints it before returning. A paint that fails throws
-    // here, once the toolkit is done with it.
+    // A paint that fails throws here, once the toolkit is done with it.
     virtual void RepaintNow();
 
-    // Docks Parent's aligned children: the bottom edge first, then the left, and what remains to
-    // alClient; each group in the order the children were made.
+    // Bottom first, then left, the rest to alClient; each group in creation order.
     static void alignChildren(QWidget *Parent);
 
-    // Reports Failure once the loop is back, for what fails where no box may open: in a paint,
-    // or while a screen reader asks. While one such report waits or shows, more are dropped, so
-    // the same failure on every repaint is reported once.
+    // For failures where no box may open (a paint, a screen reader's question). More are dropped
+    // while one waits or shows, so a failure on every repaint is reported once.
     void reportLater(std::exception_ptr Failure) noexcept;
 
 protected:
-    // Paints through Paint, letting no exception into the toolkit. A failure is thrown again by
-    // the RepaintNow or PaintPendingNow that asked for this paint. A paint the toolkit started on
-    // its own that found no memory is dropped: nothing the user did failed, and the area shows what
-    // it showed until it is next painted. Any other failure is reported once the loop is back.
+    // A failure is rethrown by the RepaintNow or PaintPendingNow that asked for the paint. Out of
+    // memory in a paint the toolkit started is dropped: nothing the user did failed, and the area
+    // keeps what it showed. Other failures are reported later.
     template <class Paint>
     void paintGuarded(Paint &&P) noexcept
     {
@@ -123,8 +114,7 @@ protected:
                 FPaintFailure = std::current_exception();
         }
     }
-    // Lets the toolkit's own handling of Event (Handle) run without letting anything escape
-    // from it: a paint as in paintGuarded, anything else reported as a handler's failure is.
+    // A paint as in paintGuarded; anything else is reported as a handler's failure is.
     template <class Handle>
     bool eventGuarded(QEvent *Event, Handle &&H) noexcept
     {
@@ -139,14 +129,11 @@ protected:
         }
         return Handled;
     }
-    // Whether Painter, just made on this control, can paint. It cannot when the toolkit has no
-    // image of the window to paint into: it could not get the memory for one (on a resize, say),
-    // and it does not ask again until the window's size changes. A paint the program asked for
-    // then fails with out of memory, as any of its paints can; one the toolkit started is
-    // reported as out of memory, once for the window until a paint there begins again.
+    // False when the toolkit lacked memory for the window's image (on a resize, say); it will not
+    // ask again until the size changes. The program's paints then fail with out of memory; the
+    // toolkit's are reported once per window until a paint there begins.
     bool paintCanBegin(const QPainter &Painter) noexcept;
-    // Runs Paint, which has the toolkit paint the control at once, and throws what that paint
-    // failed with.
+    // R has the toolkit paint at once; rethrows what that paint failed with.
     template <class Paint>
     void paintAndThrow(Paint &&R)
     {
@@ -163,10 +150,9 @@ protected:
     }
 
 private:
-    // Where a window's painting state is kept: in the window, when it is a control.
+    // The painting state lives in the window, when it is a control.
     TWinControl &windowState() const noexcept;
-    // Before a window's update: has the toolkit ask for the window's image again, and paint all
-    // of the window, if a paint there could not begin: memory may have come back since.
+    // After a paint could not begin: memory may have come back since.
     void askForImageAgain() noexcept;
 
     QWidget *FWidget;
@@ -180,9 +166,7 @@ private:
     bool FImageLossReported = false;
 };
 
-// Answers a screen reader's question through Call, letting no exception into the toolkit: a
-// question that fails gets Fallback, and the failure is reported by Control once the loop is
-// back, never in the middle of the question.
+// A failed question gets Fallback; Control reports the failure later, never mid-question.
 template <class Answer, class Call>
 Answer answerOrReport(TWinControl *Control, Answer Fallback, Call &&C) noexcept
 {
@@ -195,9 +179,7 @@ Answer answerOrReport(TWinControl *Control, Answer Fallback, Call &&C) noexcept
     }
 }
 
-// What a factory of the toolkit's accessibility answers for Object: a new Interface over it when
-// it is a Kind, and nothing otherwise. Without memory for one, the toolkit's own interface
-// stands in, as for any object, and a control reports the failure.
+// Without memory for Interface, the toolkit's own stands in and a control reports the failure.
 template <class Kind, class Interface>
 QAccessibleInterface *accessibleFor(QObject *Object) noexcept
 {
@@ -212,7 +194,6 @@ QAccessibleInterface *accessibleFor(QObject *Object) noexcept
     });
 }
 
-// A push button that calls OnClick, with itself as Sender, when it is pressed.
 class TButton : public QPushButton, public TWinControl
 {
     Q_OBJECT
@@ -220,7 +201,6 @@ class TButton : public QPushButton, public TWinControl
 public:
     explicit TButton(QWidget *Parent);
 
-    // Readable and assignable: what it holds when pressed is what is called.
     TNotifyEvent OnClick;
 
 protected:
@@ -229,7 +209,7 @@ protected:
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
 
-// A plain surface in its own colour, framed by an outer and an inner bevel one pixel wide.
+// Its own colour inside one-pixel outer and inner bevels.
 class TPanel : public QWidget, public TWinControl
 {
     Q_OBJECT
@@ -252,6 +232,5 @@ private:
     TColor FColor = clBtnFace;
 };
 
-// What screen readers see of Object if it is a panel (its colour), else null; installed by
-// installAccessibleFactories.
+// Screen readers see a panel's colour.
 QAccessibleInterface *panelAccessibleFactory(const QString &Key, QObject *Object) noexcept;

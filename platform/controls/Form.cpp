@@ -11,8 +11,7 @@
 #include <QObject>
 #include <QString>
 
-// Tells a screen reader what just happened, without drawing anything and without moving the
-// focus: an invisible notification that is shown afresh for every message.
+// An invisible notification, shown afresh for every message: nothing drawn, the focus unmoved.
 class TAnnouncer : public QObject
 {
     Q_OBJECT
@@ -20,7 +19,6 @@ class TAnnouncer : public QObject
 public:
     explicit TAnnouncer(QObject *Owner) : QObject(Owner) {}
 
-    // The last message, for whoever reads the notification.
     QString Text() const { return FText; }
 
     void Say(const QString &Text)
@@ -38,8 +36,6 @@ private:
 
 namespace {
 
-// A notification object with no window of its own: screen readers speak one when it is shown,
-// and nothing is painted for it.
 class TAnnouncerAccessible : public QAccessibleObject
 {
 public:

@@ -32,8 +32,7 @@ public:
     DevicePixels(const DevicePixels &) = delete;
     DevicePixels &operator=(const DevicePixels &) = delete;
 
-    // Where Rect lies on the device, each edge on the nearest pixel boundary, so rectangles
-    // that share an edge share it there too: no gap, no overlap.
+    // Edges snap to device pixels, so rectangles sharing an edge share it: no gap, no overlap.
     QRect map(const TRect &Rect) const
     {
         const QPointF TopLeft = FToDevice.map(QPointF(Rect.Left, Rect.Top));
@@ -42,13 +41,11 @@ public:
                      QPoint(edge(BottomRight.x()) - 1, edge(BottomRight.y()) - 1));
     }
 
-    // A line one logical pixel wide, in whole device pixels.
     int lineWidth() const { return std::max(1, edge(FToDevice.m11())); }
 
 private:
-    // Far rows come clamped to 2^29 logical pixels, which is past the int range at a scale of 4
-    // and above: edges are held within +-2^30, still far out of any surface, so that the sizes
-    // made from them fit in an int too.
+    // Far rows come clamped to 2^29 logical pixels, past int range at scale 4 and up; +-2^30
+    // keeps edges, and sizes made from them, in an int.
     static int edge(qreal X)
     {
         constexpr qreal Far = qreal(1 << 30) - 1;
@@ -60,7 +57,6 @@ private:
     QTransform FToDevice;
 };
 
-// The four sides of the ring Width wide along the inside of Area: top, bottom, left, right.
 // Top and bottom run the full width; left and right fit between them.
 std::array<QRect, 4> ringSides(const QRect &Area, int Width)
 {

@@ -33,7 +33,6 @@ QColor toQColor(TColor Color);
 // The colour's name as a person would say it ("Green" for clLime), for screen readers.
 QString colourName(TColor Color);
 
-// A colour to fill with.
 class TBrush : public TObject
 {
 public:
@@ -51,7 +50,7 @@ struct TRect
     friend bool operator==(const TRect &, const TRect &) = default;
 };
 
-// The drawing surface handed to owner-drawing handlers, over the toolkit's painter.
+// Handed to owner-drawing handlers.
 class TCanvas : public TObject
 {
 public:
@@ -59,16 +58,14 @@ public:
 
     TBrush Brush;
 
-    // Every line below is one pixel wide as designed, which on the screen is the same whole
-    // number of device pixels on every side at any scale: max(1, round(scale)).
+    // Lines are max(1, round(scale)) device pixels wide, the same on every side at any scale.
 
     void FillRect(const TRect &Rect);
     // One pixel wide, along the inside edge of Rect.
     void FrameRect(const TRect &Rect);
-    // A bevel one pixel wide, Inset lines inside the edge of Rect (0: along the edge itself):
-    // TopLeft on the top and left sides, BottomRight on the bottom and right ones.
+    // Inset lines inside Rect's edge; TopLeft on the top and left, BottomRight on the others.
     void Frame3D(const TRect &Rect, int Inset, TColor TopLeft, TColor BottomRight);
-    // The focus mark: a dotted line that inverts the pixels along the inside edge of Rect.
+    // A dotted line inverting the pixels along the inside edge of Rect.
     void DrawFocusRect(const TRect &Rect);
 
 private:

@@ -21,9 +21,8 @@
 
 namespace {
 
-// Rows are placed in 64 bits, since a row's offset from the top of the view overflows int long
-// before its index does; the result is clamped to where it is still far out of any view but
-// sizes made from it cannot overflow.
+// Offsets overflow int long before indexes do; clamped far out of view, yet where sizes made from
+// them still fit.
 int clampedOffset(std::int64_t Y)
 {
     constexpr std::int64_t FarAway = std::int64_t(1) << 29;
@@ -32,7 +31,7 @@ int clampedOffset(std::int64_t Y)
 
 } // namespace
 
-// ---- the entries: a text and an object each, told to the list as they change
+// ---- the entries
 
 void TListBoxStrings::checkIndex(int Index) const
 {
@@ -52,8 +51,7 @@ int TListBoxStrings::AddObject(const QString &Text, TObject *Object)
         FObjects.Add(Object);
         FList->entryAdded(Index);
     } catch (...) {
-        // All or nothing: an entry that could not be stored, or whose scroll range or painting
-        // could not follow, is taken back, so the caller can tell for sure that it is not there.
+        // Taken back, so the caller knows for sure the entry is not there.
         if (FTexts.size() > std::size_t(Index))
             FTexts.pop_back();
         if (FObjects.Count() > Index) {
@@ -127,9 +125,8 @@ void TListBox::entryAdded(int Index)
 
 void TListBox::entryRemoved(int Index) noexcept
 {
-    // The entry is gone already: what follows only shows it, and a failure to show it must
-    // not report a removal that did happen as failed. Should a step fail, the whole view is
-    // marked for painting if that can still be done.
+    // The entry is gone already, so failing to show it must not report the removal as failed;
+    // the whole view is repainted instead, if even that can be done.
     try {
         followRemoval(Index);
     } catch (...) {
@@ -149,8 +146,7 @@ void TListBox::followRemoval(int Index)
     if (FCaret > Index)
         --FCaret;
     FCaret = std::clamp(FCaret, 0, std::max(0, Items.Count() - 1));
-    // Not only the rows below move: the current entry's frame and the focus mark may now belong
-    // to a row above the removed one. Only the rows in view are painted, whatever the count.
+    // The selection frame and the focus mark may now belong to a row above the removed one.
     invalidate(viewport()->rect());
     updateScrollBar();
     if (QAccessible::isActive()) {
@@ -187,7 +183,7 @@ void TListBox::followClearing()
     }
 }
 
-// ---- painting and invalidation: only the rows in view are ever painted, whatever the count
+// ---- painting and invalidation
 
 void TListBox::SetColor(TColor Value)
 {
@@ -221,7 +217,7 @@ void TListBox::invalidate(const QRect &Area)
 {
     const QRect InView = Area & viewport()->rect();
     if (InView.isEmpty())
-        return; // out of view: nothing to paint, whatever the number of entries
+        return; // nothing to paint, however many entries
     FPending += InView;
     viewport()->update(InView);
 }
@@ -238,8 +234,7 @@ void TListBox::scrollContentsBy(int, int)
 {
     guardBoundary(this, [this] {
         invalidate(viewport()->rect());
-        // Other entries came into view; a screen reader learns of those whose words changed
-        // unseen.
+        // A screen reader learns of rows come into view whose words changed unseen.
         RefreshItemTexts();
     });
 }
@@ -286,7 +281,7 @@ void TListBox::paintEvent(QPaintEvent *Event)
         std::rethrow_exception(DrawFailure);
 }
 
-// ---- words for screen readers and tooltips, selection, scrolling, focus, mouse and keys
+// ---- words, selection, scrolling, focus, mouse and keys
 
 QString TListBox::ItemText(int Index)
 {
@@ -421,8 +416,7 @@ bool TListBox::event(QEvent *Event)
     return eventGuarded(Event, [this](QEvent *E) { return QAbstractScrollArea::event(E); });
 }
 
-// What the toolkit calls goes through the dispatch point, as handlers do: nothing escapes into
-// the toolkit, and a failure is reported the one way.
+// Guarded as handlers are: nothing escapes into the toolkit, and failures are reported one way.
 
 void TListBox::resizeEvent(QResizeEvent *Event)
 {
@@ -441,9 +435,8 @@ void TListBox::focusIn(QFocusEvent *Event)
 {
     QAbstractScrollArea::focusInEvent(Event);
     invalidateItem(FCaret);
-    // The toolkit tells screen readers of the list itself after this; the strip with the focus
-    // mark is told afterwards, so that it is what they read on entering, unless a click on a
-    // strip has told of that one meanwhile.
+    // The toolkit tells readers of the list after this; telling of the focused strip later makes
+    // it what they read on entering, unless a click told of a strip meanwhile.
     FFocusTold = false;
     if (QAccessible::isActive() && Items.Count() > 0)
         QMetaObject::invokeMethod(

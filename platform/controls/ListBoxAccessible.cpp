@@ -22,7 +22,6 @@ public:
     TListBox *list() const { return FList; }
     int index() const { return FIndex; }
     void setIndex(int Index) { FIndex = Index; }
-    // Let go of by the list: it answers nothing from now on.
     void retire() { FIndex = -1; }
 
     bool isValid() const override { return FIndex >= 0 && FIndex < FList->Items.Count(); }
@@ -84,7 +83,7 @@ TListBoxEntryAccessible *entryOf(QAccessible::Id Id)
     return static_cast<TListBoxEntryAccessible *>(QAccessible::accessibleInterface(Id));
 }
 
-// Rows in a viewport Height pixels high, the last one perhaps in part.
+// Counts a partly visible last row.
 int rowsIn(int Height, int ItemHeight)
 {
     return Height <= 0 ? 0 : (Height + ItemHeight - 1) / ItemHeight;
@@ -100,8 +99,7 @@ QAccessibleInterface *listBoxAccessibleFactory(const QString &, QObject *Object)
 TListBoxAccessible::TListBoxAccessible(TListBox *List)
     : QAccessibleWidget(List, QAccessible::List), FList(List)
 {
-    // What a screen reader is told of a change that did happen: if it cannot be told, it
-    // misses it, and the change still stands.
+    // A change stands even when a screen reader cannot be told of it.
     FConnections = {
         QObject::connect(List, &TListBox::rowRemoved, List,
                          [this](int Index) {
@@ -163,8 +161,7 @@ QAccessibleInterface *TListBoxAccessible::child(int Index) const
         return QAccessible::accessibleInterface(Found->Id);
     }
     return answerOrReport<QAccessibleInterface *>(FList, nullptr, [&] {
-        // The name first, and the entry ours until it is registered: from then on it is the
-        // toolkit's to free.
+        // The name first: once registered, the entry is the toolkit's to free.
         QString Name = FList->ItemText(Index);
         auto Owned = std::make_unique<TListBoxEntryAccessible>(FList, Index);
         const QAccessible::Id Id = QAccessible::registerAccessibleInterface(Owned.get());
@@ -222,8 +219,7 @@ void TListBoxAccessible::keepWithinBound() const
     const qsizetype Bound = KeptBeyondView + 2 + std::max(0, Last - Top + 1);
     if (FEntries.size() <= Bound)
         return;
-    // Looked up once, not for each entry kept: a reader walking a long list comes here for
-    // every entry it asks for.
+    // Looked up once: a reader walking a long list comes here for every entry.
     const int Selected = FList ? FList->ItemIndex() : -1;
     const int Caret = FList ? FList->CaretIndex() : -1;
     const auto presented = [&, Top = Top, Last = Last](int Index) {
@@ -245,8 +241,7 @@ void TListBoxAccessible::keepWithinBound() const
 
 void TListBoxAccessible::entryRemoved(int Index)
 {
-    // Worked out in full before anything changes, so that running out of memory half way
-    // leaves the entries as they were.
+    // Built aside, so running out of memory half way leaves the entries as they were.
     QHash<int, TEntry> Kept;
     Kept.reserve(FEntries.size());
     std::optional<QAccessible::Id> Gone;
@@ -328,8 +323,8 @@ void TListBoxAccessible::itemTextsChanged()
 {
     if (!FList)
         return;
-    // Every entry handed out and still kept, not only those in view: a reader may keep the words
-    // of any of them, and hears them again without asking. What is kept is bounded, so this is.
+    // Every kept entry, not only those in view: a reader may replay the words of any without
+    // asking. Bounded, as what is kept is.
     QList<int> Kept = FEntries.keys();
     std::sort(Kept.begin(), Kept.end());
     QList<int> Renamed;

@@ -14,20 +14,17 @@
 
 class TListBox;
 
-// What a screen reader sees of a list box: a list whose children are its entries, each named by
-// the list's OnGetItemText. As in the toolkit's item views, an entry's interface is made only
-// when asked for and its words are worked out each time they are asked for. A reader may keep
-// the words it was given (Orca does): every entry interface still kept is told when its words
-// change, and one let go of answers nothing, so the reader must ask the list again. What is kept
-// is limited to the entries a user can meet (those in view, the selected one, the one with the
-// focus mark) and a few recently read: a reader that has read a long list costs no more on each
-// change than one that has read only those.
+// Entries are named by OnGetItemText. As in the toolkit's item views, an entry's interface is made
+// on demand and its words worked out each time. Readers keep the words they got (Orca does), so a
+// kept entry is told of changes and one let go of answers nothing. Only entries a user can meet
+// (in view, selected, focused) and a few recent ones are kept, so reading a long list does not
+// make every change dearer.
 class TListBoxAccessible : public QAccessibleWidget
 {
 public:
-    // How many entry interfaces are kept beyond those a user can meet, most recently read first.
+    // Kept beyond those a user can meet, most recently read first.
     static constexpr int KeptBeyondView = 64;
-    // How many interfaces let go of may wait for the event loop before the oldest go at once.
+    // Let-go interfaces waiting for the event loop before the oldest go at once.
     static constexpr int RetiredAtMost = 1024;
 
     explicit TListBoxAccessible(TListBox *List);
@@ -54,22 +51,18 @@ private:
 
     // The first and the last entry in view; the last is below the first when none is.
     std::pair<int, int> rowsInView() const;
-    // Lets go of the least recently read entries no user can meet, down to the bound.
+    // Least recently read first, sparing those a user can meet.
     void keepWithinBound() const;
-    // Entry Index went: its interface goes, and those after it move up one.
     void entryRemoved(int Index);
     void forgetEntries();
-    // Deletes every entry at once: what is left when keeping them up to date failed.
+    // What is left when keeping the entries up to date failed.
     void dropEntries() noexcept;
-    // Tells of every kept entry whose words are no longer those last told.
     void itemTextsChanged();
-    // The same for entry Index alone, if it is kept.
     void itemTextChanged(int Index);
-    // The list is being destroyed; this interface goes with it a little later.
+    // This interface goes a little later.
     void listGone();
-    // An interface let go of stops answering at once and is deleted once control is back in the
-    // event loop, since whoever asked for it last may still hold it until then; or once many
-    // more have been let go of after it.
+    // It stops answering at once but is deleted back in the event loop (or after many more), since
+    // whoever asked for it last may hold it until then.
     void retire(QAccessible::Id Id) const noexcept;
     void deleteRetired();
 
@@ -79,11 +72,8 @@ private:
     mutable QHash<int, TEntry> FEntries;
     mutable quint64 FClock = 0;
     mutable QList<QAccessible::Id> FRetired;
-    // Where the deletion of retired interfaces is queued; it goes, and the call with it, when
-    // this interface goes first.
+    // Queues deleteRetired, so the queued call dies with this interface.
     mutable QObject FContext;
 };
 
-// What screen readers see of Object if it is a list box, else null; installed by
-// installAccessibleFactories.
 QAccessibleInterface *listBoxAccessibleFactory(const QString &Key, QObject *Object) noexcept;

@@ -8,7 +8,6 @@
 
 #include <QTimer>
 
-// Calls OnTimer, with itself as Sender, every Interval milliseconds while it is enabled.
 class TTimer : public QObject, public TObject
 {
     Q_OBJECT

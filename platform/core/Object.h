@@ -4,8 +4,7 @@
 
 #pragma once
 
-// The root class, bound handlers, the exception family and the list of references: what the
-// recorder and every control are made of. No toolkit.
+// The root class, bound handlers, exceptions and the reference list; no toolkit here.
 
 #include "platform/memory/Memory.h"
 
@@ -18,37 +17,32 @@
 #include <utility>
 #include <vector>
 
-// The root of every class of the program and of every platform component.
 class TObject
 {
 public:
     TObject() = default;
     TObject(const TObject &) = delete;
     TObject &operator=(const TObject &) = delete;
-    // Virtual, so that an object freed through a root reference runs its own kind's destruction.
     virtual ~TObject() = default;
 
-    // Making an object with new is a request for memory that a test may refuse.
+    // A test may refuse this allocation.
     static void *operator new(std::size_t Size)
     {
         checkRefusal();
         return ::operator new(Size);
     }
     static void operator delete(void *Block) noexcept { ::operator delete(Block); }
-    // Declaring the one above hides the standard placement form, which the toolkit's type
-    // registry uses.
+    // Declaring new hides placement new, which the toolkit's type registry needs.
     static void *operator new(std::size_t, void *Place) noexcept { return Place; }
 };
 
-// The test of kind: whether Object is a Kind or of a kind derived from it. Never true for null.
 template <class Kind>
 bool isKind(const TObject *Object)
 {
     return dynamic_cast<const Kind *>(Object) != nullptr;
 }
 
-// A bound handler: the pair (handler code, object it is bound to). Two are equal when both
-// halves are equal; the default pair is the null handler, which is never called.
+// A handler bound to its object; the default one is null and never called.
 template <class... Args>
 class TMethod
 {
@@ -68,8 +62,7 @@ public:
 
     TObject *data() const { return FData; }
 
-    // The call adjusts the object pointer from TObject to the handler's own class; g++'s vptr
-    // sanitizer checks the adjusted pointer against TObject and wrongly reports it.
+    // g++'s vptr sanitizer wrongly flags the this-adjustment to the handler's class.
     template <class... CallArgs>
     __attribute__((no_sanitize("vptr"))) void operator()(CallArgs &&...Params) const
     {
@@ -86,7 +79,7 @@ private:
 // Clicks, timer ticks, a form's creation and destruction.
 using TNotifyEvent = TMethod<TObject *>;
 
-// The root of the platform's exception family; carries a message text (UTF-8).
+// Message is UTF-8.
 class Exception : public TObject, public std::exception
 {
 public:
@@ -108,29 +101,27 @@ public:
     using Exception::Exception;
 };
 
-// What running out of memory is reported as.
 class EOutOfMemory : public Exception
 {
 public:
     EOutOfMemory() : Exception("Out of memory") {}
 };
 
-// An ordered list of untyped references; it only refers to what they point at. This is where
-// the program's collections ask for memory, so that running short refuses a new entry whole.
+// Untyped references, not owned. The program's collections get their memory here, so running
+// short refuses a new entry whole.
 class TList
 {
 public:
     int Count() const { return int(FItems.size()); }
 
-    // Makes room for one more entry, so that the Add that follows cannot fail. Throws
-    // std::bad_alloc when there is no memory for it, and the list is as it was.
+    // Room for one more, so the next Add cannot fail; std::bad_alloc leaves the list unchanged.
     void Expand()
     {
         checkAllocation();
         if (FItems.size() == FItems.capacity())
             FItems.reserve(std::max<std::size_t>(16, 2 * FItems.capacity()));
     }
-    // Appends Item. Cannot fail after Expand; otherwise as Expand, all or nothing.
+    // Cannot fail after Expand; otherwise all or nothing.
     void Add(void *Item)
     {
         if (FItems.size() == FItems.capacity())
@@ -138,17 +129,14 @@ public:
         FItems.push_back(Item);
     }
 
-    // The entry at Index, which must hold one (the owners check their bounds and report in
-    // their own words).
+    // The owners check bounds and report in their own words.
     void *Items(int Index) const
     {
         assert(Index >= 0 && Index < Count());
         return FItems[std::size_t(Index)];
     }
 
-    // Removes the entry at Index, which must hold one; those behind it move down one. Once the
-    // last is gone, the room the list held goes back, and with it the memory kept back for
-    // running short is made whole again, as far as memory allows.
+    // Emptying gives the room back, so the low-memory reserve can be refilled.
     void Delete(int Index) noexcept
     {
         assert(Index >= 0 && Index < Count());

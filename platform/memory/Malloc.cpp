@@ -2,15 +2,10 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The program's own malloc. The toolkit and the libraries under it (fonts, keyboard, the X
-// connection) ask malloc's family for memory, which calls no new-handler, and most of them cannot
-// cope with a refusal: the toolkit throws through code built without exception handling, others
-// crash or drop the X connection. Here a refused request that the reserve can help spends it and
-// is tried again, so the reserve stands behind every request of every thread, the program's
-// operator new included (the C++ library's asks malloc). The C library's allocator does the work;
-// this only stands in front of it, on its failure path alone.
-//
-// Linked into the program alone: the tests bring their own malloc, and the sanitizers theirs.
+// The toolkit and its libraries (fonts, keyboard, the X connection) use malloc, which calls no
+// new-handler, and most crash or drop the X connection on a refusal. So a refused request the
+// reserve can help spends it and is retried; glibc does the work. Program only: the tests and
+// the sanitizers bring their own malloc.
 
 #include "Memory.h"
 
@@ -24,17 +19,13 @@
 
 namespace {
 
-// One heap for every thread, set before any thread starts. The C library gives each thread that
-// allocates a heap of its own, and serves a refused request only from that one or the main one:
-// the reserve, taken back from wherever the window's thread then allocated, would be given back
-// where the toolkit's threads cannot reach it, and one of their requests refused all the same
-// (the X connection's, which then breaks).
+// One arena, before any thread starts: glibc serves a refused request only from the thread's own
+// arena or the main one, so a reserve freed elsewhere would not save the X connection's thread.
 [[gnu::constructor]] void oneHeap() noexcept
 {
     mallopt(M_ARENA_MAX, 1);
 }
 
-// A block of Bytes from Ask, tried again once the reserve is given back, if that can help.
 template <class Request>
 void *withReserve(std::size_t Bytes, Request Ask) noexcept
 {
@@ -55,11 +46,11 @@ extern "C" void *calloc(std::size_t Count, std::size_t Bytes) noexcept
 {
     std::size_t Total = 0;
     if (__builtin_mul_overflow(Count, Bytes, &Total))
-        return __libc_calloc(Count, Bytes); // refused as it should be, and not the reserve's
+        return __libc_calloc(Count, Bytes); // overflow: no reserve can help
     return withReserve(Total, [=] { return __libc_calloc(Count, Bytes); });
 }
 
-// A refused realloc leaves the block as it was, so it can be asked again.
+// A refused realloc leaves the block intact, so retrying is safe.
 extern "C" void *realloc(void *Block, std::size_t Bytes) noexcept
 {
     if (Bytes == 0)
@@ -99,7 +90,7 @@ extern "C" void *pvalloc(std::size_t Bytes) noexcept
     return withReserve(Bytes, [=] { return __libc_pvalloc(Bytes); });
 }
 
-// Replaced with the others, as the C library asks of any replacement.
+// glibc requires free to be replaced along with the rest.
 extern "C" void free(void *Block) noexcept
 {
     __libc_free(Block);

@@ -19,9 +19,8 @@ namespace MemoryReserve {
 
 namespace {
 
-// A fresh mapping is a whole piece; room taken from the heap comes in smaller blocks, since what
-// is freed there lies between what is still in use: after Clear Events, in runs of a few KiB
-// between what the toolkit keeps. The largest blocks that fit are taken first.
+// Heap room comes in smaller blocks, largest first: freed room there lies in runs of a few KiB
+// between what the toolkit keeps.
 constexpr std::size_t PieceSize = Size / Pieces;
 constexpr std::size_t LargestHeapBlock = PieceSize / 4;
 constexpr std::size_t SmallestHeapBlock = 4096;
@@ -33,8 +32,7 @@ struct Part
     bool InHeap = false;
 };
 
-// A refused request may come from any thread (the toolkit runs some of its own), so the parts
-// change only under the lock.
+// Refusals come from any thread (the toolkit runs its own), hence the lock.
 std::mutex Lock;
 std::array<Part, Size / SmallestHeapBlock> Held{};
 std::size_t HeldBytes = 0;
@@ -51,8 +49,7 @@ void *mapPiece() noexcept
 void trimHeap() noexcept
 {
 #if defined(__GLIBC__)
-    // Gives the system what is free at the heap's top, and drops the pages of what is free
-    // inside it, so that a block taken from there is not resident either.
+    // Also drops the pages of free room inside the heap, so blocks taken there are not resident.
     malloc_trim(0);
 #endif
 }
@@ -96,7 +93,6 @@ void releaseLocked() noexcept
     judgeLocked();
 }
 
-// Fills the first free slot with Bytes got from Ask; false when Ask got nothing.
 template <class Request>
 bool holdOne(std::size_t Bytes, bool InHeap, Request Ask) noexcept
 {
