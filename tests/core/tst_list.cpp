@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <malloc.h>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -92,9 +93,12 @@ void operator delete[](void *Block, std::size_t) noexcept
 
 namespace {
 
+// Distinct references; the list never looks at what they point to.
+std::array<char, 100000> Places;
+
 void *entry(std::uintptr_t N)
 {
-    return reinterpret_cast<void *>(N * 16);
+    return &Places.at(N);
 }
 
 } // namespace
