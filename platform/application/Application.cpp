@@ -89,18 +89,24 @@ QString startFailure(const QString &Fatal)
                    "no display platform \"%1\" (QT_QPA_PLATFORM); this system has: %2")
             .arg(Platform, Known);
     }
-    if (said("could not connect to display"))
+    const bool NoX = said("could not connect to display");
+    const QString XDisplay = envValue("DISPLAY");
+    const QString WaylandDisplay = envValue("WAYLAND_DISPLAY");
+    if (NoX && !XDisplay.isEmpty())
         return QCoreApplication::translate("TApplication",
                                            "cannot connect to the X display \"%1\" (DISPLAY): no X "
                                            "server answers there")
-            .arg(envValue("DISPLAY"));
-    if (said("wl_display")) {
-        const QString Name = envValue("WAYLAND_DISPLAY");
+            .arg(XDisplay);
+    // X was tried with no display named, and Wayland, if at all, only by the session's type.
+    if (NoX && WaylandDisplay.isEmpty())
+        return QCoreApplication::translate("TApplication",
+                                           "no display found (DISPLAY is not set); to run it "
+                                           "without a screen use: xvfb-run -a hueloop");
+    if (said("wl_display"))
         return QCoreApplication::translate("TApplication",
                                            "cannot connect to the Wayland compositor \"%1\" "
                                            "(WAYLAND_DISPLAY): none listens there")
-            .arg(Name.isEmpty() ? QStringLiteral("wayland-0") : Name);
-    }
+            .arg(WaylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : WaylandDisplay);
     QString Said = startMessages().isEmpty() ? Fatal : startMessages().front().Text;
     Said = Said.section(u'\n', 0, 0);
     return Platform.isEmpty()
