@@ -39,6 +39,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>no display found (DISPLAY is not set); to run it without a screen use: xvfb-run -a hueloop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>cannot connect to the Wayland compositor &quot;%1&quot; (WAYLAND_DISPLAY): none listens there</source>
         <translation type="unfinished"></translation>
     </message>
@@ -102,13 +106,6 @@
     </message>
     <message>
         <source>Recorded events</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>main</name>
-    <message>
-        <source>no display found (DISPLAY is not set); to run it without a screen use: xvfb-run -a hueloop</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

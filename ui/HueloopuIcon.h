@@ -7,5 +7,5 @@
 #include <QIcon>
 
 // The window's icon: the picture drawn for each size, from the folders the build puts in the
-// resources, one per size and named after it. A picture is read only once one is asked for.
+// resources, one per size and named after it.
 QIcon appIcon();

@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QWindow>
 
 #include <xcb/xproto.h>
 
@@ -26,8 +27,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <new>
+#include <utility>
 
 TApplication *Application = nullptr;
 
@@ -85,18 +88,24 @@ QString startFailure(const QString &Fatal)
                    "no display platform \"%1\" (QT_QPA_PLATFORM); this system has: %2")
             .arg(Platform, Known);
     }
-    if (said("could not connect to display"))
+    const bool NoX = said("could not connect to display");
+    const QString XDisplay = envValue("DISPLAY");
+    const QString WaylandDisplay = envValue("WAYLAND_DISPLAY");
+    if (NoX && !XDisplay.isEmpty())
         return QCoreApplication::translate("TApplication",
                                            "cannot connect to the X display \"%1\" (DISPLAY): no X "
                                            "server answers there")
-            .arg(envValue("DISPLAY"));
-    if (said("wl_display")) {
-        const QString Name = envValue("WAYLAND_DISPLAY");
+            .arg(XDisplay);
+    // X was tried with no display named, and Wayland, if at all, only by the session's type.
+    if (NoX && WaylandDisplay.isEmpty())
+        return QCoreApplication::translate("TApplication",
+                                           "no display found (DISPLAY is not set); to run it "
+                                           "without a screen use: xvfb-run -a hueloop");
+    if (said("wl_display"))
         return QCoreApplication::translate("TApplication",
                                            "cannot connect to the Wayland compositor \"%1\" "
                                            "(WAYLAND_DISPLAY): none listens there")
-            .arg(Name.isEmpty() ? QStringLiteral("wayland-0") : Name);
-    }
+            .arg(WaylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : WaylandDisplay);
     QString Said = startMessages().isEmpty() ? Fatal : startMessages().front().Text;
     Said = Said.section(u'\n', 0, 0);
     return Platform.isEmpty()
@@ -196,7 +205,47 @@ protected:
     }
 };
 
-// Reports go to whichever application object is the program's at the time.
+// Runs Call once Window is first exposed, after what that exposure's paint queued (the paint
+// itself is done as the exposure is handled): what Call costs is not waited for on screen.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWindow *Window, std::function<void()> Call)
+        : QObject(Window), FCall(std::move(Call))
+    {
+        if (Window->isExposed())
+            queue();
+        else
+            Window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Expose && static_cast<QWindow *>(Watched)->isExposed()) {
+            Watched->removeEventFilter(this);
+            queue();
+        }
+        return false;
+    }
+
+    bool event(QEvent *Event) override
+    {
+        if (Event->type() != QEvent::User)
+            return QObject::event(Event);
+        FCall();
+        return true;
+    }
+
+private:
+    void queue()
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+    }
+
+    std::function<void()> FCall;
+};
+
 // The raster engine splits a large fill into parts for the global thread pool and waits for
 // every part. A part whose thread the pool cannot start (under a memory cap, a thread's stack
 // is refused) is never run, and the window then waits for good. So every thread the pool may
@@ -241,6 +290,7 @@ MainWindowDestroyed *mainWindowWatch()
     return &Watch;
 }
 
+// Reports go to whichever application object is the program's at the time.
 void reportToApplication(TObject *Sender, const Exception &E)
 {
     if (Application)
@@ -274,8 +324,6 @@ TApplication::TApplication()
     guardAccessibilityBridge();
     QCoreApplication::instance()->installNativeEventFilter(mainWindowWatch());
     keepPaintThreads();
-    FErrorBox = new ErrorBox(QMessageBox::Critical, Title(), QString(), QMessageBox::Ok);
-    FErrorBox->ensurePolished();
     MemoryReserve::install();
 }
 
@@ -314,6 +362,8 @@ void TApplication::Run()
         return;
     FMainForm->show();
     mainWindowWatch()->Window = FMainForm->internalWinId();
+    if (QWindow *Window = FMainForm->windowHandle())
+        new AfterFirstPaint(Window, [this] { prepareErrorBox(); });
     // Handlers and paints catch their own failures; whatever still gets out of the toolkit's
     // own code is reported as theirs are, and the loop goes on while the window is open.
     for (;;) {
@@ -362,7 +412,8 @@ void TApplication::ShowException(const Exception &E)
         Over = Over->parentWidget();
     // Whether the box is free is whether its exec() has returned: a box just closed is hidden
     // already while its loop has not yet ended, and a second exec() on it would be refused.
-    if (FErrorBox && !FErrorBoxInUse) {
+    prepareErrorBox();
+    if (!FErrorBoxInUse) {
         FErrorBoxInUse = true;
         const auto Free = qScopeGuard([this] { FErrorBoxInUse = false; });
         if (FErrorBox->parentWidget() != Over)
@@ -378,12 +429,20 @@ void TApplication::ShowException(const Exception &E)
     Box.exec();
 }
 
+void TApplication::prepareErrorBox()
+{
+    if (FErrorBox)
+        return;
+    FErrorBox = new ErrorBox(QMessageBox::Critical, Title(), QString(), QMessageBox::Ok);
+    FErrorBox->ensurePolished();
+}
+
 void TApplication::placeErrorBoxOver(QWidget *Over)
 {
     QObject::disconnect(FErrorBoxOwnerGone);
     FErrorBox->setParent(Over, FErrorBox->windowFlags());
-    // The box outlives the window it was shown over: it was made at start to be at hand for
-    // every report, and a window deletes its children.
+    // The box outlives the window it was shown over: it is made once to be at hand for every
+    // report, and a window deletes its children.
     if (Over)
         FErrorBoxOwnerGone = QObject::connect(Over, &QObject::destroyed, FErrorBox, [this] {
             FErrorBox->setParent(nullptr, FErrorBox->windowFlags());

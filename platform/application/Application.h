@@ -59,13 +59,15 @@ public:
 private:
     void adoptMainForm(TForm *Form);
     void creationFailed(TForm *Form) noexcept;
+    void prepareErrorBox();
     void placeErrorBoxOver(QWidget *Over);
 
     int FArgc = 1;
     char *FArgv[2] = {nullptr, nullptr};
     std::unique_ptr<QApplication> FOwnApplication;
-    // The error box, built at start with its button and icon, so that what its first showing
-    // would load for good (image plugins, the icon) is loaded before memory can run out.
+    // The error box, built with its button and icon once the main window has first been painted
+    // (or by a report that comes sooner), so that what its first showing would load for good
+    // (image plugins, the icon) is loaded before memory can run out.
     QPointer<QMessageBox> FErrorBox;
     // FErrorBox is running its own loop, shown or just closed.
     bool FErrorBoxInUse = false;

@@ -240,7 +240,7 @@ void tst_Application::everyReportIsShown()
     QCOMPARE(Boxes.Messages, (QStringList{"EventList Error.", "Broken."}));
     QVERIFY(!QApplication::activeModalWidget());
 
-    // The box made at start serves the next report as before.
+    // The one box, made for the first report, serves the next report as before.
     Boxes.WhileShown = Boxes.WhileClosing = nullptr;
     Button.click();
     QCOMPARE(Boxes.Messages.size(), 3);

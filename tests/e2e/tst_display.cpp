@@ -47,6 +47,18 @@ void tst_Display::unreachable_data()
     QTest::addRow("no display variable")
         << QStringList() << QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}
         << QStringLiteral("DISPLAY is not set");
+    // The toolkit tries Wayland first in a Wayland session, and X after it.
+    QTest::addRow("no display variable, Wayland session")
+        << QStringList{"XDG_SESSION_TYPE=wayland"}
+        << QStringList{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}
+        << QStringLiteral("DISPLAY is not set");
+    QTest::addRow("Wayland asked for, no socket named")
+        << QStringList{"QT_QPA_PLATFORM=wayland"} << QStringList{"DISPLAY", "WAYLAND_DISPLAY"}
+        << QStringLiteral("Wayland compositor \"wayland-0\"");
+    QTest::addRow("Wayland socket with no compositor, X not named")
+        << QStringList{"WAYLAND_DISPLAY=hueloop-no-compositor"}
+        << QStringList{"DISPLAY", "QT_QPA_PLATFORM"}
+        << QStringLiteral("Wayland compositor \"hueloop-no-compositor\"");
     QTest::addRow("X display with no server there")
         << QStringList{"DISPLAY=" + X} << QStringList{"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}
         << QStringLiteral("X display \"%1\"").arg(X);
