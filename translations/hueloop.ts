@@ -4,10 +4,6 @@
 <context>
     <name>Colour</name>
     <message>
-        <source>Black</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Green</source>
         <translation type="unfinished"></translation>
     </message>
@@ -17,10 +13,6 @@
     </message>
     <message>
         <source>Yellow</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>White</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
