@@ -422,9 +422,11 @@ void measureReader()
     const auto form = [](Subject &S) { return static_cast<TFrmHueloop *>(S.Window); };
     const auto nothing = [](Subject &) {};
 
-    // Clicks on the third and fourth strips in view by turns, so that each click replays.
+    // Clicks on the third and fourth strips in view by turns: each click goes to the strip that
+    // is not current, so that every sample replays a strip other than the one before (two
+    // consecutive presses, so another colour) on every window alike.
     const auto click = [](Subject &S) {
-        const int Row = 2 + S.Current() % 2;
+        const int Row = S.Current() == 2 ? 3 : 2;
         QTest::mouseClick(S.List->viewport(), Qt::LeftButton, {},
                           QPoint(S.List->viewport()->width() / 2, Row * 16 + 8));
     };
