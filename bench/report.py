@@ -285,7 +285,7 @@ def machine(build, qt, source, load_before):
         if found:
             compiler = first_line([found.group(1), "--version"])
     return "\n".join([
-        f"- CPU: {models[0] if models else 'unknown'}, {len(models)} logical processors",
+        f"- CPU: {models[0] if models else 'unknown'}, {cores()}",
         f"- Memory: {kib / 1024 / 1024:.1f} GiB",
         f"- OS: {os_name}, Linux {platform.release()} ({platform.machine()})",
         f"- Qt: {qt} (offscreen platform)",
@@ -294,6 +294,47 @@ def machine(build, qt, source, load_before):
         f"- Load average (1, 5, 15 min): {load_before} at the start, "
         f"{load_average()} at the end",
     ])
+
+
+def cgroup_quota():
+    """The CPU quota of this process's cgroup in cores (cpu.max of cgroup v2, or the cpu
+    controller's cfs quota of v1), or None where there is none."""
+    try:
+        with open("/proc/self/cgroup") as cgroup:
+            lines = [line.split(":", 2) for line in cgroup.read().splitlines()]
+    except OSError:
+        return None
+    for _, controllers, path in lines:
+        try:
+            if controllers == "":
+                with open(os.path.join("/sys/fs/cgroup", path.lstrip("/"), "cpu.max")) as limit:
+                    quota, period = limit.read().split()
+            elif "cpu" in controllers.split(","):
+                folder = os.path.join("/sys/fs/cgroup", controllers, path.lstrip("/"))
+                with open(os.path.join(folder, "cpu.cfs_quota_us")) as limit:
+                    quota = limit.read().strip()
+                with open(os.path.join(folder, "cpu.cfs_period_us")) as limit:
+                    period = limit.read().strip()
+            else:
+                continue
+        except (OSError, ValueError):
+            continue
+        if quota not in ("max", "-1"):
+            return int(quota) / int(period)
+    return None
+
+
+def cores():
+    """The cores the machine has, and those this process may really use: its CPU affinity and,
+    where the cgroup caps it, the cgroup's CPU quota."""
+    total = os.cpu_count() or 0
+    usable = len(os.sched_getaffinity(0))
+    text = (f"{total} logical processors, all of which this process may use" if usable == total
+            else f"{total} logical processors, of which this process may use {usable}")
+    quota = cgroup_quota()
+    if quota is not None:
+        text += f", and its cgroup gives it at most {quota:g} cores' time"
+    return text
 
 
 def load_average():
@@ -354,6 +395,7 @@ def main():
             startup=startup_table(series),
             own=own(series, units),
             reader=reader(series),
+            cores=cores(),
             runs=options.runs,
             starts=options.starts,
             minutes=f"{(time.monotonic() - began) / 60:.1f}",
