@@ -101,7 +101,7 @@ OWN = [
      ("reader_tick_1m", "reader_tick_10"), 2, "x", ("<=", 1.5)),
 ] + [
     (f"{who}Delete at 1,000,000 events, caches {caches}, hueloop / model/view peer",
-     (f"{side}_{name}_1m", f"peer_mv:{side}_{name}_1m"), 3, "x", ("<=", 0.25))
+     (f"{side}_{name}_1m", f"peer_mv:{side}_{name}_1m"), 2, "x", ("<=", 0.25))
     for side, who in (("alone", ""), ("reader", "with a screen reader: "))
     for caches, name in (("warm", "delete"), ("cold", "delete_cold"))
 ] + [
@@ -326,14 +326,18 @@ def own(series, units):
     for label, name, digits, unit, target in OWN:
         values = per_run(series, name)
         value = median(values)
-        spread = f"{fmt(min(values), digits)} .. {fmt(max(values), digits)}" if values else "-"
+
+        # A ratio far below 1 keeps two significant digits rather than reading as 0.00.
+        def show(number):
+            return fmt_ratio(number) if unit == "x" and 0 < number < 0.1 else fmt(number, digits)
+        spread = f"{show(min(values))} .. {show(max(values))}" if values else "-"
         result, wanted = "", ""
         if target:
             comparison, limit = target
             wanted = f"{comparison} {limit:g} {unit}".strip()
             met = value <= limit if comparison == "<=" else value == limit
             result = "met" if met else "MISSED"
-        rows.append(f"| {label} | {fmt(value, digits)} {unit} | {spread} | {wanted} | {result} |")
+        rows.append(f"| {label} | {show(value)} {unit} | {spread} | {wanted} | {result} |")
     return "\n".join(rows)
 
 
