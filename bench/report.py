@@ -239,10 +239,13 @@ def windows(bench, runs, parts=("windows", "playback"), options=()):
         _, figures, run_units = run(program, *parts, *options)
         # Qt tells a screen reader anything only where its accessibility bridge is on, which
         # takes an X server and the accessibility bus; the offscreen platform has neither.
-        _, reader_figures, reader_units = run(sys.executable, "-B", ACCESSIBILITY_SESSION, program, "reader",
-                                              *options, env=on_screen())
-        figures.update(reader_figures)
-        run_units.update(reader_units)
+        # hueloop and the peers each get a process of their own there, as Qt's cache of what a
+        # reader has read is one for the whole process.
+        for part in ("reader", "reader_peers"):
+            _, reader_figures, reader_units = run(sys.executable, "-B", ACCESSIBILITY_SESSION,
+                                                  program, part, *options, env=on_screen())
+            figures.update(reader_figures)
+            run_units.update(reader_units)
         for key, value in figures.items():
             side, name = key.split(".", 1)
             if side == "qt":
@@ -299,10 +302,12 @@ def side_by_side(series, units):
             values.append(f"{fmt(median(theirs), digits)} {unit}")
             ratios.append(fmt_ratio(ratio))
             notes.append(verdict(ratio))
+        # "ahead of", "behind", "level with" the peer.
+        words = {"ahead": "ahead of", "behind": "behind", "level": "level with"}
         if notes[0] == notes[1]:
-            note = f"{notes[0]} of both" if notes[0] else ""
+            note = f"{words[notes[0]]} both" if notes[0] else ""
         else:
-            note = "; ".join(f"{word} of the {peer_name}"
+            note = "; ".join(f"{words[word]} the {peer_name}"
                              for word, (_, peer_name) in zip(notes, PEERS) if word)
         if name in BY_DESIGN:
             note += f" ({BY_DESIGN[name]})"

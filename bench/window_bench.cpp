@@ -7,11 +7,11 @@
 // own): heap per recorded event, a press and a list repaint at 10 and at 1,000,000 events,
 // Delete and Clear Events at 1,000,000, and what a screen reader that has read every strip costs
 // each action (hueloop at 10 and at 1,000,000 events; the peers' Delete and click on a strip at
-// 1,000,000), and (hueloop only) the pacing of playback. Prints one "name value unit" line per
-// figure; scripts/bench runs it several times and takes medians.
-// Arguments pick "windows", "playback" and/or "reader" (none means all); "--events N" makes the
-// long lists N events long instead, for a quick run; "--quick" takes fewer samples of each figure,
-// for scripts/bench --check, which needs ratios and not the last digit of each time.
+// 1,000,000, in a run of their own), and (hueloop only) the pacing of playback. Prints one "name
+// value unit" line per figure; scripts/bench runs it several times and takes medians. Arguments
+// pick "windows", "playback", "reader" and/or "reader_peers" (none means all); "--events N" makes
+// the long lists N events long instead, for a quick run; "--quick" takes fewer samples of each
+// figure, for scripts/bench --check, which needs ratios and not the last digit of each time.
 
 #include "peer/PeerWindow.h"
 #include "peer_mv/ModelViewWindow.h"
@@ -434,30 +434,36 @@ std::int64_t readEveryStrip(Subject &S)
 
 // A press, a replay by a click on a strip, Delete (with the caches warm and cold) and a step of
 // playback, at 10 and at 1,000,000 events, first with no screen reader and then with one that has
-// read every strip. The peers' long lists (with --quick the model/view peer's alone) take the
-// same clicks and Deletes in the same rounds as hueloop's, the Deletes in fewer of them (see
-// below); a press and a step of playback of theirs are not timed here.
-void measureReader()
+// read every strip. With OfPeers, the same for the peers' long lists instead (with --quick the
+// model/view peer's alone): a click and the Deletes, the Deletes in fewer rounds (see below);
+// a press and a step of playback of theirs are not timed here. They run in a process of their
+// own, as each program does: what Qt keeps for a reader, in one cache for the whole process,
+// holds an interface for every strip they read, and would slow hueloop's lookups in it.
+void measureReader(bool OfPeers)
 {
-    std::fprintf(stderr,
-                 "bench:   a screen reader: filling a window of each kind with 1,000,000 "
-                 "events ...\n");
-    Subject Large = large(&hueloop, false);
-    std::vector<Subject> Peers;
-    Peers.reserve(2);
-    Peers.push_back(large(&peerModelView, false));
-    if (!Quick)
-        Peers.push_back(large(&peer, false));
-    Subject Small = hueloop();
-    Small.show();
-    Small.fill(SmallCount);
-    std::vector<Subject *> Both = {&Small, &Large};
-    std::vector<Subject *> All = Both;
-    std::vector<Subject *> Long = {&Large};
-    for (Subject &S : Peers) {
-        All.push_back(&S);
-        Long.push_back(&S);
+    std::fprintf(stderr, "bench:   a screen reader: filling %s with 1,000,000 events ...\n",
+                 OfPeers ? "the peers' windows" : "a window");
+    std::vector<Subject> Windows;
+    Windows.reserve(2);
+    if (OfPeers) {
+        Windows.push_back(large(&peerModelView, false));
+        if (!Quick)
+            Windows.push_back(large(&peer, false));
+    } else {
+        Windows.push_back(large(&hueloop, false));
+        Windows.push_back(hueloop());
+        Windows.back().show();
+        Windows.back().fill(SmallCount);
     }
+    // Every window; hueloop's short and long one (none for the peers); the long ones.
+    std::vector<Subject *> All, Both, Long;
+    for (Subject &S : Windows) {
+        All.push_back(&S);
+        if (S.Count() > SmallCount * 100)
+            Long.push_back(&S);
+    }
+    if (!OfPeers)
+        Both = {&Windows[1], &Windows[0]};
     const auto form = [](Subject &S) { return static_cast<TFrmHueloop *>(S.Window); };
     const auto nothing = [](Subject &) {};
 
@@ -494,8 +500,9 @@ void measureReader()
         // The peers' lists lay out every row again after each change (some 20 ms at 1,000,000),
         // and with a reader their accessible table renumbers every strip it read (over a
         // second): they take as many Deletes as measureWindows times, or with a reader as many
-        // as cold, all recorded, while hueloop takes every round.
-        sample(All, (Prefix + "delete").c_str(), deleteFirst, refill, Samples, WarmUp, 2,
+        // as cold, all recorded, where hueloop takes every round.
+        const std::size_t Full = OfPeers ? 0 : SIZE_MAX;
+        sample(All, (Prefix + "delete").c_str(), deleteFirst, refill, Samples, WarmUp, Full,
                Prefix == "reader_" ? ColdReaderDeletions : Deletions);
         // The same Delete with the caches cold: the reader, if any, has just read every strip
         // again, and other work has swept memory (on the short list too, or its Delete would
@@ -507,7 +514,7 @@ void measureReader()
                 ReadAgain(S);
                 coolCaches();
             },
-            Cold, 0, 2, Cold);
+            Cold, 0, Full, Cold);
         for (Subject *S : All)
             if (S->Current() != 0)
                 std::fprintf(stderr, "bench: %s did not keep event 0 current\n", S->Name);
@@ -522,7 +529,8 @@ void measureReader()
     std::fprintf(stderr, "bench:   a screen reader: reading every strip ...\n");
     QAccessible::setActive(true);
     const QAccessible::UpdateHandler Previous = QAccessible::installUpdateHandler(&readerListens);
-    readEveryStrip(Small);
+    if (!OfPeers)
+        readEveryStrip(*Both[0]);
     for (Subject *S : Long) {
         const std::int64_t Held = readEveryStrip(*S);
         figure(S->Name, "reader_held_1m", static_cast<double>(Held) / 1024, "KiB");
@@ -533,26 +541,27 @@ void measureReader()
     measureAll(
         "reader_", [](Subject &S) { readEveryStrip(S); }, ColdReaderDeletions);
 
-    // The events one action sends, with the long list read whole again first.
-    readEveryStrip(Large);
-    const auto count = [&](const char *Name, const std::function<void(Subject &)> &Action) {
-        ReaderEvents = 0;
-        Action(Large);
-        settle();
-        figure("hueloop", Name, ReaderEvents, "events");
-    };
-    count("reader_events_press", [](Subject &S) { S.press(S.Count()); });
-    count("reader_events_click", click);
-    Large.selectFirst();
-    count("reader_events_delete", deleteFirst);
-    playOn(Large);
-    count("reader_events_tick", tick);
+    // The events one action of hueloop's sends, with the long list read whole again first.
+    if (!OfPeers) {
+        Subject &Large = Windows[0];
+        readEveryStrip(Large);
+        const auto count = [&](const char *Name, const std::function<void(Subject &)> &Action) {
+            ReaderEvents = 0;
+            Action(Large);
+            settle();
+            figure("hueloop", Name, ReaderEvents, "events");
+        };
+        count("reader_events_press", [](Subject &S) { S.press(S.Count()); });
+        count("reader_events_click", click);
+        Large.selectFirst();
+        count("reader_events_delete", deleteFirst);
+        playOn(Large);
+        count("reader_events_tick", tick);
+    }
 
     QAccessible::installUpdateHandler(Previous);
     QAccessible::setActive(false);
-    Small.Free();
-    Large.Free();
-    for (Subject &S : Peers)
+    for (Subject &S : Windows)
         S.Free();
 }
 
@@ -592,6 +601,8 @@ int main(int argc, char **argv)
     if (wanted(Parts, "playback"))
         measurePlayback();
     if (wanted(Parts, "reader"))
-        measureReader();
+        measureReader(false);
+    if (wanted(Parts, "reader_peers"))
+        measureReader(true);
     return 0;
 }
