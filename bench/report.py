@@ -9,11 +9,13 @@
 Usage: report.py BUILD_DIR [--runs N] [--starts N] [--out FILE] [--source TEXT]
        report.py BUILD_DIR --check
 
-window_bench and the two start-up probes print "name value unit" lines; this script only
+window_bench and the start-up probes print "name value unit" lines; this script only
 gathers them, takes medians and paired ratios, and fills in benchmarks.md.in beside it.
-With --check it runs window_bench alone with fewer samples, prints the ratios of CHECK against
-their targets and writes nothing; it fails when a ratio is more than CHECK_MARGIN times its
-target.
+There are two peers, the same window in stock Qt: "peer" (bench/peer/, a QListWidget) and
+"peer_mv" (bench/peer_mv/, a QListView over a list model of its own).
+With --check it runs window_bench with fewer samples and a few starts of hueloop and the
+QListWidget peer on X11, prints the ratios of CHECK against their targets and writes nothing;
+it fails when a ratio is more than CHECK_MARGIN times its target.
 """
 
 import argparse
@@ -27,16 +29,36 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ACCESSIBILITY_SESSION = os.path.join(HERE, os.pardir, "tests", "e2e", "accessibility_session.py")
+E2E = os.path.join(HERE, os.pardir, "tests", "e2e")
+ACCESSIBILITY_SESSION = os.path.join(E2E, "accessibility_session.py")
 
-# Side by side with the peer: (label, figure, digits). Lower is better on every line.
+# The sides: hueloop, the two peers and the floor under them (start-up only).
+PEERS = (("peer", "QListWidget peer"), ("peer_mv", "model/view peer"))
+SIDES = ("hueloop", "peer", "peer_mv", "floor")
+
+# The lines where hueloop stays behind the model/view peer because the program's design asks
+# for it: (figure, why).
+BY_DESIGN = {
+    "heap_per_event": "by design: an object per recorded event",
+    "clear_1m": "by design: each event freed, newest first",
+}
+
+# Side by side with both peers: (label, figure, digits). Lower is better on every line.
 SIDE_BY_SIDE = [
     ("start-up to first paint", "startup", 1),
+    ("start-up to first paint on X11", "x11_startup", 1),
     ("start-up peak memory", "peak_rss", 1),
     ("heap per event", "heap_per_event", 1),
     ("a press at 10 events", "press_10", 0),
     ("a press at 1,000,000 events", "press_1m", 0),
     ("Delete at 1,000,000 events", "delete_1m", 2),
+    ("Delete at 1,000,000 events, caches warm", "alone_delete_1m", 0),
+    ("Delete at 1,000,000 events, caches cold", "alone_delete_cold_1m", 0),
+    ("with a screen reader: Delete at 1,000,000 events, caches warm", "reader_delete_1m", 0),
+    ("with a screen reader: Delete at 1,000,000 events, caches cold", "reader_delete_cold_1m", 0),
+    ("a click on a strip at 1,000,000 events", "alone_click_1m", 0),
+    ("with a screen reader: a click on a strip at 1,000,000 events", "reader_click_1m", 0),
+    ("held for a screen reader that has read 1,000,000 strips", "reader_held_1m", 0),
     ("Clear Events at 1,000,000 events", "clear_1m", 1),
     ("list repaint at 10 events", "repaint_10", 1),
     ("list repaint at 1,000,000 events", "repaint_1m", 1),
@@ -44,11 +66,15 @@ SIDE_BY_SIDE = [
 ]
 
 # hueloop's own figures: (label, figure or (over, under) for a ratio, digits, unit, target).
-# A figure named "peer:..." is the peer's, "floor:..." the floor's. A target is (comparison,
-# limit) or None.
+# A figure named "peer:..." is the QListWidget peer's, "peer_mv:..." the model/view peer's,
+# "floor:..." the floor's. A target is (comparison, limit) or None.
 OWN = [
     ("start-up to first paint, hueloop / floor", ("startup", "floor:startup"), 2, "x",
      ("<=", 1.10)),
+    ("start-up to first paint on X11, hueloop / QListWidget peer",
+     ("x11_startup", "peer:x11_startup"), 2, "x", ("<=", 1.0)),
+    ("start-up to first paint on X11, hueloop / floor", ("x11_startup", "floor:x11_startup"), 2,
+     "x", ("<=", 1.10)),
     ("start-up peak memory, hueloop / floor", ("peak_rss", "floor:peak_rss"), 2, "x",
      ("<=", 1.05)),
     ("heap per event", "heap_per_event", 1, "B", ("<=", 100)),
@@ -61,6 +87,8 @@ OWN = [
     ("Delete at 1,000,000 events", "delete_1m", 2, "ms", ("<=", 1)),
     ("Delete at 1,000,000 events, the key handler alone", "delete_1m_handler", 2, "ms", None),
     ("Clear Events at 1,000,000 events", "clear_1m", 1, "ms", ("<=", 100)),
+    ("Clear Events at 1,000,000 events, hueloop / QListWidget peer", ("clear_1m", "peer:clear_1m"),
+     2, "x", ("<=", 0.35)),
     ("playback: replays seen", "replays", 0, "", ("==", 41)),
     ("playback interval", "playback_interval", 2, "ms", None),
     ("playback: interval off 500 ms, median", "playback_error_median", 3, "ms", ("<=", 1)),
@@ -71,14 +99,18 @@ OWN = [
      ("reader_click_1m", "reader_click_10"), 2, "x", ("<=", 1.5)),
     ("with a screen reader: a step of playback, 1,000,000 / 10 events",
      ("reader_tick_1m", "reader_tick_10"), 2, "x", ("<=", 1.5)),
-    ("Delete, 1,000,000 / 10 events, caches warm", ("alone_delete_1m", "alone_delete_10"), 2,
-     "x", ("<=", 1.5)),
-    ("Delete, 1,000,000 / 10 events, caches cold", ("alone_delete_cold_1m", "alone_delete_cold_10"),
-     2, "x", ("<=", 1.5)),
-    ("with a screen reader: Delete, 1,000,000 / 10 events, caches warm",
-     ("reader_delete_1m", "reader_delete_10"), 2, "x", ("<=", 1.5)),
-    ("with a screen reader: Delete, 1,000,000 / 10 events, caches cold",
-     ("reader_delete_cold_1m", "reader_delete_cold_10"), 2, "x", ("<=", 1.5)),
+] + [
+    (f"{who}Delete at 1,000,000 events, caches {caches}, hueloop / model/view peer",
+     (f"{side}_{name}_1m", f"peer_mv:{side}_{name}_1m"), 2, "x", ("<=", 0.25))
+    for side, who in (("alone", ""), ("reader", "with a screen reader: "))
+    for caches, name in (("warm", "delete"), ("cold", "delete_cold"))
+] + [
+    # Shown, no longer a target: Delete is held against the model/view peer above.
+    (f"{who}Delete, 1,000,000 / 10 events, caches {caches}",
+     (f"{side}_{name}_1m", f"{side}_{name}_10"), 2, "x", None)
+    for side, who in (("alone", ""), ("reader", "with a screen reader: "))
+    for caches, name in (("warm", "delete"), ("cold", "delete_cold"))
+] + [
     ("with a screen reader: Delete at 1,000,000 events, reader / none",
      ("reader_delete_1m", "alone_delete_1m"), 2, "x", ("<=", 1.5)),
     ("held for a screen reader that has read 1,000,000 strips", "reader_held_1m", 1, "KiB",
@@ -97,22 +129,31 @@ READER = [
 ]
 
 # The short check: (label, (over, under), target), each ratio paired within one window_bench
-# process and the median over CHECK_RUNS of them. Against the peer, hueloop promises to be no
-# slower; at 1,000,000 events an action costs no more than 1.5 times what it costs at 10.
+# process (or one round of starts) and the median over CHECK_RUNS of them. Against the
+# QListWidget peer ("peer"), hueloop promises to be no slower, and its Clear Events at most 0.35
+# of the peer's; its Delete at 1,000,000 events at most 0.25 of the model/view peer's
+# ("peer_mv"); at 1,000,000 events an action costs no more than 1.5 times what it costs at 10.
 CHECK = [
+    ("start-up to first paint on X11, hueloop / peer", ("x11_startup", "peer:x11_startup"), 1.0),
     ("a press at 1,000,000 events, hueloop / peer", ("press_1m", "peer:press_1m"), 1.0),
     ("1,000,000 presses, window hidden, hueloop / peer", ("fill", "peer:fill"), 1.0),
     ("Delete at 1,000,000 events, hueloop / peer", ("delete_1m", "peer:delete_1m"), 1.0),
-    ("Clear Events at 1,000,000 events, hueloop / peer", ("clear_1m", "peer:clear_1m"), 1.0),
+    ("Clear Events at 1,000,000 events, hueloop / peer", ("clear_1m", "peer:clear_1m"), 0.35),
     ("list repaint at 1,000,000 events, hueloop / peer", ("repaint_1m", "peer:repaint_1m"), 1.0),
 ] + [
     (f"{who}{label}, 1,000,000 / 10 events", (f"{side}_{name}_1m", f"{side}_{name}_10"), 1.5)
     for side, who in (("alone", ""), ("reader", "with a screen reader: "))
     for label, name in (("a press", "press"), ("a click on a strip", "click"),
-                        ("a step of playback", "tick"), ("Delete, caches warm", "delete"),
-                        ("Delete, caches cold", "delete_cold"))
+                        ("a step of playback", "tick"))
+] + [
+    (f"{who}Delete at 1,000,000 events, caches {caches}, hueloop / peer_mv",
+     (f"{side}_{name}_1m", f"peer_mv:{side}_{name}_1m"), 0.25)
+    for side, who in (("alone", ""), ("reader", "with a screen reader: "))
+    for caches, name in (("warm", "delete"), ("cold", "delete_cold"))
 ]
 CHECK_RUNS = 3
+# Rounds of starts on X11 in the check (each starts hueloop and the QListWidget peer once).
+CHECK_STARTS = 5
 # Room for a busy machine: the check fails only beyond this many times a target.
 CHECK_MARGIN = 1.5
 
@@ -144,31 +185,43 @@ def fmt_ratio(ratio):
     return "n/a" if ratio != ratio else f"{ratio:.2f}" if ratio >= 0.1 else f"{ratio:.2g}"
 
 
-def startup(bench, starts):
-    """Starts hueloop, the peer and the floor in turn; returns their start-up times and peak
-    memory, one of each per round."""
-    series = {side: {"startup": [], "peak_rss": []} for side in ("hueloop", "peer", "floor")}
+def startup(bench, starts, sides=SIDES, prefix="", env=None):
+    """Starts hueloop, the peers and the floor in turn; returns their start-up times and peak
+    memory, one of each per round, as PREFIX + "startup" and PREFIX + "peak_rss"."""
+    series = {side: {prefix + "startup": [], prefix + "peak_rss": []} for side in sides}
     programs = {side: os.path.join(bench, f"startup_{side}") for side in series}
     for program in programs.values():  # none pays alone for filling the file cache
-        run(program)
+        run(program, env=env)
     for _ in range(starts):
         for side, program in programs.items():
-            started, figures, _ = run(program)
-            series[side]["startup"].append((int(figures["first_paint"]) - started) / 1e6)
-            series[side]["peak_rss"].append(int(figures["peak_rss"]) / 1024)
+            started, figures, _ = run(program, env=env)
+            series[side][prefix + "startup"].append(
+                (int(figures["first_paint"]) - started) / 1e6)
+            series[side][prefix + "peak_rss"].append(int(figures["peak_rss"]) / 1024)
     return series
 
 
+def x11_startup(bench, starts, sides=SIDES):
+    """The same starts on an X server of their own (Xvfb) with a private session bus, as the
+    end-to-end tests run the program; the figures are named "x11_startup" and "x11_peak_rss"."""
+    sys.path.insert(0, E2E)
+    from harness import Session  # the end-to-end tests' X server and buses
+    with Session(binary=os.path.join(bench, "startup_hueloop"), screen="800x600x24") as session:
+        return startup(bench, starts, sides, prefix="x11_", env=session.env())
+
+
 def startup_table(series):
-    """The start-up figures of all three programs, and hueloop's over the floor's, each ratio
-    paired by round (hueloop over the peer is in the side-by-side table already)."""
-    rows = ["| figure | hueloop | floor | peer | hueloop / floor |",
-            "|---|---:|---:|---:|---:|"]
+    """The start-up figures of all four programs, and hueloop's over the floor's, each ratio
+    paired by round (hueloop over the peers is in the side-by-side table already)."""
+    rows = ["| figure | hueloop | floor | QListWidget peer | model/view peer | hueloop / floor |",
+            "|---|---:|---:|---:|---:|---:|"]
     for label, name, unit in [("start-up to first paint", "startup", "ms"),
-                              ("start-up peak memory", "peak_rss", "MiB")]:
+                              ("start-up peak memory", "peak_rss", "MiB"),
+                              ("start-up to first paint on X11", "x11_startup", "ms"),
+                              ("start-up peak memory on X11", "x11_peak_rss", "MiB")]:
         ours = series["hueloop"][name]
         cells = [f"{fmt(median(series[side][name]), 1)} {unit}"
-                 for side in ("hueloop", "floor", "peer")]
+                 for side in ("hueloop", "floor", "peer", "peer_mv")]
         ratios = [a / b for a, b in zip(ours, series["floor"][name]) if b > 0]
         cells.append(f"{fmt_ratio(median(ratios))} ({fmt_ratio(min(ratios))} .. "
                      f"{fmt_ratio(max(ratios))})" if ratios else "n/a")
@@ -178,7 +231,7 @@ def startup_table(series):
 
 def windows(bench, runs, parts=("windows", "playback"), options=()):
     """Runs window_bench runs times; returns each figure's values per side, and the units."""
-    series = {"hueloop": {}, "peer": {}}
+    series = {side: {} for side in SIDES}
     units, qt = {}, "unknown"
     for index in range(runs):
         print(f"bench: window_bench, run {index + 1} of {runs} ...", file=sys.stderr)
@@ -186,10 +239,13 @@ def windows(bench, runs, parts=("windows", "playback"), options=()):
         _, figures, run_units = run(program, *parts, *options)
         # Qt tells a screen reader anything only where its accessibility bridge is on, which
         # takes an X server and the accessibility bus; the offscreen platform has neither.
-        _, reader_figures, reader_units = run(sys.executable, "-B", ACCESSIBILITY_SESSION, program, "reader",
-                                              *options, env=on_screen())
-        figures.update(reader_figures)
-        run_units.update(reader_units)
+        # hueloop and the peers each get a process of their own there, as Qt's cache of what a
+        # reader has read is one for the whole process.
+        for part in ("reader", "reader_peers"):
+            _, reader_figures, reader_units = run(sys.executable, "-B", ACCESSIBILITY_SESSION,
+                                                  program, part, *options, env=on_screen())
+            figures.update(reader_figures)
+            run_units.update(reader_units)
         for key, value in figures.items():
             side, name = key.split(".", 1)
             if side == "qt":
@@ -227,16 +283,36 @@ def reader(series):
     return "\n".join(rows)
 
 
+def verdict(ratio):
+    return "ahead" if ratio < 1 else "behind" if ratio > 1 else "level" if ratio == 1 else ""
+
+
 def side_by_side(series, units):
-    rows = ["| figure | hueloop | peer | hueloop / peer | |", "|---|---:|---:|---:|---|"]
+    rows = ["| figure | hueloop | " + " | ".join(name for _, name in PEERS) + " | "
+            + " | ".join(f"hueloop / {name}" for _, name in PEERS) + " | |",
+            "|---|" + "---:|" * (1 + 2 * len(PEERS)) + "---|"]
     for label, name, digits in SIDE_BY_SIDE:
-        ours, peer = series["hueloop"].get(name, []), series["peer"].get(name, [])
-        # Paired within a run (or a round of starts), so that load falls on both alike.
-        ratio = median([a / b for a, b in zip(ours, peer) if b > 0])
-        verdict = "ahead" if ratio < 1 else "behind" if ratio > 1 else "level" if ratio == 1 else ""
+        ours = series["hueloop"].get(name, [])
         unit = units.get(name, "")
-        rows.append(f"| {label} | {fmt(median(ours), digits)} {unit} "
-                    f"| {fmt(median(peer), digits)} {unit} | {fmt_ratio(ratio)} | {verdict} |")
+        values, ratios, notes = [], [], []
+        for side, peer_name in PEERS:
+            theirs = series[side].get(name, [])
+            # Paired within a run (or a round of starts), so that load falls on both alike.
+            ratio = median([a / b for a, b in zip(ours, theirs) if b > 0])
+            values.append(f"{fmt(median(theirs), digits)} {unit}")
+            ratios.append(fmt_ratio(ratio))
+            notes.append(verdict(ratio))
+        # "ahead of", "behind", "level with" the peer.
+        words = {"ahead": "ahead of", "behind": "behind", "level": "level with"}
+        if notes[0] == notes[1]:
+            note = f"{words[notes[0]]} both" if notes[0] else ""
+        else:
+            note = "; ".join(f"{words[word]} the {peer_name}"
+                             for word, (_, peer_name) in zip(notes, PEERS) if word)
+        if name in BY_DESIGN:
+            note += f" ({BY_DESIGN[name]})"
+        rows.append(f"| {label} | {fmt(median(ours), digits)} {unit} | {' | '.join(values)} "
+                    f"| {' | '.join(ratios)} | {note} |")
     return "\n".join(rows)
 
 
@@ -255,14 +331,18 @@ def own(series, units):
     for label, name, digits, unit, target in OWN:
         values = per_run(series, name)
         value = median(values)
-        spread = f"{fmt(min(values), digits)} .. {fmt(max(values), digits)}" if values else "-"
+
+        # A ratio far below 1 keeps two significant digits rather than reading as 0.00.
+        def show(number):
+            return fmt_ratio(number) if unit == "x" and 0 < number < 0.1 else fmt(number, digits)
+        spread = f"{show(min(values))} .. {show(max(values))}" if values else "-"
         result, wanted = "", ""
         if target:
             comparison, limit = target
             wanted = f"{comparison} {limit:g} {unit}".strip()
             met = value <= limit if comparison == "<=" else value == limit
             result = "met" if met else "MISSED"
-        rows.append(f"| {label} | {fmt(value, digits)} {unit} | {spread} | {wanted} | {result} |")
+        rows.append(f"| {label} | {show(value)} {unit} | {spread} | {wanted} | {result} |")
     return "\n".join(rows)
 
 
@@ -285,7 +365,7 @@ def machine(build, qt, source, load_before):
         if found:
             compiler = first_line([found.group(1), "--version"])
     return "\n".join([
-        f"- CPU: {models[0] if models else 'unknown'}, {len(models)} logical processors",
+        f"- CPU: {models[0] if models else 'unknown'}, {cores()}",
         f"- Memory: {kib / 1024 / 1024:.1f} GiB",
         f"- OS: {os_name}, Linux {platform.release()} ({platform.machine()})",
         f"- Qt: {qt} (offscreen platform)",
@@ -296,6 +376,47 @@ def machine(build, qt, source, load_before):
     ])
 
 
+def cgroup_quota():
+    """The CPU quota of this process's cgroup in cores (cpu.max of cgroup v2, or the cpu
+    controller's cfs quota of v1), or None where there is none."""
+    try:
+        with open("/proc/self/cgroup") as cgroup:
+            lines = [line.split(":", 2) for line in cgroup.read().splitlines()]
+    except OSError:
+        return None
+    for _, controllers, path in lines:
+        try:
+            if controllers == "":
+                with open(os.path.join("/sys/fs/cgroup", path.lstrip("/"), "cpu.max")) as limit:
+                    quota, period = limit.read().split()
+            elif "cpu" in controllers.split(","):
+                folder = os.path.join("/sys/fs/cgroup", controllers, path.lstrip("/"))
+                with open(os.path.join(folder, "cpu.cfs_quota_us")) as limit:
+                    quota = limit.read().strip()
+                with open(os.path.join(folder, "cpu.cfs_period_us")) as limit:
+                    period = limit.read().strip()
+            else:
+                continue
+        except (OSError, ValueError):
+            continue
+        if quota not in ("max", "-1"):
+            return int(quota) / int(period)
+    return None
+
+
+def cores():
+    """The cores the machine has, and those this process may really use: its CPU affinity and,
+    where the cgroup caps it, the cgroup's CPU quota."""
+    total = os.cpu_count() or 0
+    usable = len(os.sched_getaffinity(0))
+    text = (f"{total} logical processors, all of which this process may use" if usable == total
+            else f"{total} logical processors, of which this process may use {usable}")
+    quota = cgroup_quota()
+    if quota is not None:
+        text += f", and its cgroup gives it at most {quota:g} cores' time"
+    return text
+
+
 def load_average():
     with open("/proc/loadavg") as loadavg:
         return " ".join(loadavg.read().split()[:3])
@@ -304,7 +425,12 @@ def load_average():
 def check(bench):
     """Prints each ratio of CHECK beside its target; returns the exit status."""
     began, load_before = time.monotonic(), load_average()
-    series, _, _ = windows(bench, CHECK_RUNS, parts=("windows",), options=("--quick",))
+    print(f"bench: start-up on X11, {CHECK_STARTS} starts of hueloop and the peer ...",
+          file=sys.stderr)
+    series = x11_startup(bench, CHECK_STARTS, sides=("hueloop", "peer"))
+    window_series, _, _ = windows(bench, CHECK_RUNS, parts=("windows",), options=("--quick",))
+    for side, figures in window_series.items():
+        series.setdefault(side, {}).update(figures)
     over = 0
     width = max(len(label) for label, _, _ in CHECK)
     for label, name, target in CHECK:
@@ -341,10 +467,13 @@ def main():
 
     print(f"bench: start-up, {options.starts} starts of each ...", file=sys.stderr)
     series = startup(bench, options.starts)
+    print(f"bench: start-up on X11, {options.starts} starts of each ...", file=sys.stderr)
+    for side, figures in x11_startup(bench, options.starts).items():
+        series[side].update(figures)
     window_series, units, qt = windows(bench, options.runs)
     for side, figures in window_series.items():
         series[side].update(figures)
-    units.update(startup="ms", peak_rss="MiB")
+    units.update(startup="ms", peak_rss="MiB", x11_startup="ms", x11_peak_rss="MiB")
 
     with open(os.path.join(HERE, "benchmarks.md.in")) as template:
         report = string.Template(template.read()).substitute(
@@ -354,6 +483,7 @@ def main():
             startup=startup_table(series),
             own=own(series, units),
             reader=reader(series),
+            cores=cores(),
             runs=options.runs,
             starts=options.starts,
             minutes=f"{(time.monotonic() - began) / 60:.1f}",

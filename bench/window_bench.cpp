@@ -3,15 +3,18 @@
 // SPDX-License-Identifier: MIT
 
 // One run of the in-process figures, for hueloop and for the same window in stock Qt side by
-// side: heap per recorded event, a press and a list repaint at 10 and at 1,000,000 events,
-// Delete and Clear Events at 1,000,000, and (hueloop only) the pacing of playback and what a
-// screen reader that has read every strip costs each action. Prints one
-// "name value unit" line per figure; scripts/bench runs it several times and takes medians.
-// Arguments pick "windows", "playback" and/or "reader" (none means all); "--events N" makes the
-// long lists N events long instead, for a quick run; "--quick" takes fewer samples of each figure,
-// for scripts/bench --check, which needs ratios and not the last digit of each time.
+// side, twice over (bench/peer/ on a QListWidget, bench/peer_mv/ a QListView over a model of its
+// own): heap per recorded event, a press and a list repaint at 10 and at 1,000,000 events,
+// Delete and Clear Events at 1,000,000, and what a screen reader that has read every strip costs
+// each action (hueloop at 10 and at 1,000,000 events; the peers' Delete and click on a strip at
+// 1,000,000, in a run of their own), and (hueloop only) the pacing of playback. Prints one "name
+// value unit" line per figure; scripts/bench runs it several times and takes medians. Arguments
+// pick "windows", "playback", "reader" and/or "reader_peers" (none means all); "--events N" makes
+// the long lists N events long instead, for a quick run; "--quick" takes fewer samples of each
+// figure, for scripts/bench --check, which needs ratios and not the last digit of each time.
 
 #include "peer/PeerWindow.h"
+#include "peer_mv/ModelViewWindow.h"
 #include "platform/application/Application.h"
 #include "platform/controls/Form.h"
 #include "ui/Hueloopu.h"
@@ -23,6 +26,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -53,6 +57,9 @@ int Clears = 3;
 // again, which takes seconds at 1,000,000 events, so there are fewer of those.
 int ColdDeletions = 21;
 int ColdReaderDeletions = 5;
+// --quick leaves the QListWidget peer out of the screen-reader figures, which the check does not
+// hold hueloop against.
+bool Quick = false;
 
 // Presses cycle through the three colours, so consecutive replays always change the panel.
 constexpr int PlaybackPresses = 41;
@@ -177,6 +184,19 @@ Subject peer()
             [Window] { delete Window; }};
 }
 
+Subject peerModelView()
+{
+    auto *Window = new ModelViewWindow;
+    return {"peer_mv",
+            Window,
+            {Window->greenButton(), Window->yellowButton(), Window->redButton()},
+            Window->clearButton(),
+            Window->eventList(),
+            [Window] { return Window->events()->rowCount(); },
+            [Window] { return Window->current(); },
+            [Window] { delete Window; }};
+}
+
 // A window with 1,000,000 events, filled while hidden (painting each press would take minutes)
 // and then shown. Reports the heap the events took, and the time the presses took, if Report.
 Subject large(Subject (*Make)(), bool Report = true)
@@ -212,16 +232,19 @@ void coolCaches()
 
 // Times Action on each window in turn, so that background load falls on all alike; the events
 // it leaves queued (repaints, relayouts) are handled before the clock stops, and timed apart.
-// Reset runs untimed before every sample, recorded or not.
+// Reset runs untimed before every sample, recorded or not. The subjects from Full on, where an
+// action and its Reset take seconds, take part only in the first Limited recorded rounds.
 void sample(std::vector<Subject *> Subjects, const char *Name,
             const std::function<void(Subject &)> &Action,
             const std::function<void(Subject &)> &Reset, int Recorded = Samples,
-            int Unrecorded = WarmUp)
+            int Unrecorded = WarmUp, std::size_t Full = SIZE_MAX, int Limited = 0)
 {
     const std::size_t N = Subjects.size();
     std::vector<std::vector<double>> Handler(N), Total(N);
     for (int Round = -Unrecorded; Round < Recorded; ++Round)
         for (std::size_t Side = 0; Side < N; ++Side) {
+            if (Side >= Full && (Round < 0 || Round >= Limited))
+                continue;
             Reset(*Subjects[Side]);
             settle();
             QElapsedTimer Clock;
@@ -255,13 +278,13 @@ void measureDelete(Subject &S, std::vector<double> &Handler, std::vector<double>
 void measureWindows()
 {
     std::fprintf(stderr, "bench:   filling a window of each kind with 1,000,000 events ...\n");
-    Subject Large[] = {large(&hueloop), large(&peer)};
-    Subject Small[] = {hueloop(), peer()};
+    Subject Large[] = {large(&hueloop), large(&peer), large(&peerModelView)};
+    Subject Small[] = {hueloop(), peer(), peerModelView()};
     for (Subject &S : Small) {
         S.show();
         S.fill(SmallCount);
     }
-    std::vector<Subject *> All = {&Small[0], &Small[1], &Large[0], &Large[1]};
+    std::vector<Subject *> All = {&Small[0], &Small[1], &Small[2], &Large[0], &Large[1], &Large[2]};
 
     std::fprintf(stderr, "bench:   list repaints and presses ...\n");
     const auto nothing = [](Subject &) {};
@@ -287,22 +310,23 @@ void measureWindows()
 
     std::fprintf(stderr, "bench:   Delete and Clear Events at 1,000,000 events ...\n");
     // Strip 0 stays current after each Delete, so every sample deletes the first of ~1,000,000.
-    std::vector<double> Handler[2], Total[2];
+    constexpr int Sides = std::size(Large);
+    std::vector<double> Handler[Sides], Total[Sides];
     for (Subject &S : Large)
         S.selectFirst();
     for (int Round = 0; Round < Deletions; ++Round)
-        for (int Side : {0, 1})
+        for (int Side = 0; Side < Sides; ++Side)
             measureDelete(Large[Side], Handler[Side], Total[Side]);
-    for (int Side : {0, 1}) {
+    for (int Side = 0; Side < Sides; ++Side) {
         if (Large[Side].Current() != 0)
             std::fprintf(stderr, "bench: %s did not keep event 0 current\n", Large[Side].Name);
         figure(Large[Side].Name, "delete_1m", median(Total[Side]), "ms");
         figure(Large[Side].Name, "delete_1m_handler", median(Handler[Side]), "ms");
     }
 
-    std::vector<double> Clear[2];
+    std::vector<double> Clear[Sides];
     for (int Trial = 0; Trial < Clears; ++Trial)
-        for (int Side : {0, 1}) {
+        for (int Side = 0; Side < Sides; ++Side) {
             // Topped up to 1,000,000 while hidden, then timed on screen. The first trial finds
             // the few hundred more that the samples before it left.
             Subject &S = Large[Side];
@@ -315,7 +339,7 @@ void measureWindows()
             settle();
             Clear[Side].push_back(microsecondsSince(Clock) / 1e3);
         }
-    for (int Side : {0, 1}) {
+    for (int Side = 0; Side < Sides; ++Side) {
         figure(Large[Side].Name, "clear_1m", median(Clear[Side]), "ms");
         Large[Side].Free();
     }
@@ -409,21 +433,44 @@ std::int64_t readEveryStrip(Subject &S)
 
 // A press, a replay by a click on a strip, Delete (with the caches warm and cold) and a step of
 // playback, at 10 and at 1,000,000 events, first with no screen reader and then with one that has
-// read every strip.
-void measureReader()
+// read every strip. With OfPeers, the same for the peers' long lists instead (with --quick the
+// model/view peer's alone): a click and the Deletes, the Deletes in fewer rounds (see below);
+// a press and a step of playback of theirs are not timed here. They run in a process of their
+// own, as each program does: what Qt keeps for a reader, in one cache for the whole process,
+// holds an interface for every strip they read, and would slow hueloop's lookups in it.
+void measureReader(bool OfPeers)
 {
-    std::fprintf(stderr, "bench:   a screen reader: filling a window with 1,000,000 events ...\n");
-    Subject Large = large(&hueloop, false);
-    Subject Small = hueloop();
-    Small.show();
-    Small.fill(SmallCount);
-    std::vector<Subject *> Both = {&Small, &Large};
+    std::fprintf(stderr, "bench:   a screen reader: filling %s with 1,000,000 events ...\n",
+                 OfPeers ? "the peers' windows" : "a window");
+    std::vector<Subject> Windows;
+    Windows.reserve(2);
+    if (OfPeers) {
+        Windows.push_back(large(&peerModelView, false));
+        if (!Quick)
+            Windows.push_back(large(&peer, false));
+    } else {
+        Windows.push_back(large(&hueloop, false));
+        Windows.push_back(hueloop());
+        Windows.back().show();
+        Windows.back().fill(SmallCount);
+    }
+    // Every window; hueloop's short and long one (none for the peers); the long ones.
+    std::vector<Subject *> All, Both, Long;
+    for (Subject &S : Windows) {
+        All.push_back(&S);
+        if (S.Count() > SmallCount * 100)
+            Long.push_back(&S);
+    }
+    if (!OfPeers)
+        Both = {&Windows[1], &Windows[0]};
     const auto form = [](Subject &S) { return static_cast<TFrmHueloop *>(S.Window); };
     const auto nothing = [](Subject &) {};
 
-    // Clicks on the third and fourth strips in view by turns, so that each click replays.
+    // Clicks on the third and fourth strips in view by turns: each click goes to the strip that
+    // is not current, so that every sample replays a strip other than the one before (two
+    // consecutive presses, so another colour) on every window alike.
     const auto click = [](Subject &S) {
-        const int Row = 2 + S.Current() % 2;
+        const int Row = S.Current() == 2 ? 3 : 2;
         QTest::mouseClick(S.List->viewport(), Qt::LeftButton, {},
                           QPoint(S.List->viewport()->width() / 2, Row * 16 + 8));
     };
@@ -446,21 +493,30 @@ void measureReader()
                 S.fill(SmallCount);
                 ReadAgain(S);
             });
-        sample(Both, (Prefix + "click").c_str(), click, nothing);
-        for (Subject *S : Both)
+        sample(All, (Prefix + "click").c_str(), click, nothing);
+        for (Subject *S : All)
             S->selectFirst();
-        sample(Both, (Prefix + "delete").c_str(), deleteFirst, refill);
+        // The peers' lists lay out every row again after each change (some 20 ms at 1,000,000),
+        // and with a reader their accessible table renumbers every strip it read (over a
+        // second): they take as many Deletes as measureWindows times, or with a reader as many
+        // as cold, all recorded, where hueloop takes every round.
+        const std::size_t Full = OfPeers ? 0 : SIZE_MAX;
+        sample(All, (Prefix + "delete").c_str(), deleteFirst, refill, Samples, WarmUp, Full,
+               Prefix == "reader_" ? ColdReaderDeletions : Deletions);
         // The same Delete with the caches cold: the reader, if any, has just read every strip
         // again, and other work has swept memory (on the short list too, or its Delete would
         // be the only one to find its data at hand).
         sample(
-            Both, (Prefix + "delete_cold").c_str(), deleteFirst,
+            All, (Prefix + "delete_cold").c_str(), deleteFirst,
             [&](Subject &S) {
                 refill(S);
                 ReadAgain(S);
                 coolCaches();
             },
-            Cold, 0);
+            Cold, 0, Full, Cold);
+        for (Subject *S : All)
+            if (S->Current() != 0)
+                std::fprintf(stderr, "bench: %s did not keep event 0 current\n", S->Name);
         sample(Both, (Prefix + "tick").c_str(), tick, playOn);
         for (Subject *S : Both)
             form(*S)->TimerPlayBack->SetEnabled(false);
@@ -472,34 +528,40 @@ void measureReader()
     std::fprintf(stderr, "bench:   a screen reader: reading every strip ...\n");
     QAccessible::setActive(true);
     const QAccessible::UpdateHandler Previous = QAccessible::installUpdateHandler(&readerListens);
-    readEveryStrip(Small);
-    const std::int64_t Held = readEveryStrip(Large);
-    figure("hueloop", "reader_held_1m", static_cast<double>(Held) / 1024, "KiB");
-    figure("hueloop", "reader_held_per_strip", static_cast<double>(Held) / Large.Count(), "B");
+    if (!OfPeers)
+        readEveryStrip(*Both[0]);
+    for (Subject *S : Long) {
+        const std::int64_t Held = readEveryStrip(*S);
+        figure(S->Name, "reader_held_1m", static_cast<double>(Held) / 1024, "KiB");
+        figure(S->Name, "reader_held_per_strip", static_cast<double>(Held) / S->Count(), "B");
+    }
 
     std::fprintf(stderr, "bench:   a screen reader: the actions with one ...\n");
     measureAll(
         "reader_", [](Subject &S) { readEveryStrip(S); }, ColdReaderDeletions);
 
-    // The events one action sends, with the long list read whole again first.
-    readEveryStrip(Large);
-    const auto count = [&](const char *Name, const std::function<void(Subject &)> &Action) {
-        ReaderEvents = 0;
-        Action(Large);
-        settle();
-        figure("hueloop", Name, ReaderEvents, "events");
-    };
-    count("reader_events_press", [](Subject &S) { S.press(S.Count()); });
-    count("reader_events_click", click);
-    Large.selectFirst();
-    count("reader_events_delete", deleteFirst);
-    playOn(Large);
-    count("reader_events_tick", tick);
+    // The events one action of hueloop's sends, with the long list read whole again first.
+    if (!OfPeers) {
+        Subject &Large = Windows[0];
+        readEveryStrip(Large);
+        const auto count = [&](const char *Name, const std::function<void(Subject &)> &Action) {
+            ReaderEvents = 0;
+            Action(Large);
+            settle();
+            figure("hueloop", Name, ReaderEvents, "events");
+        };
+        count("reader_events_press", [](Subject &S) { S.press(S.Count()); });
+        count("reader_events_click", click);
+        Large.selectFirst();
+        count("reader_events_delete", deleteFirst);
+        playOn(Large);
+        count("reader_events_tick", tick);
+    }
 
     QAccessible::installUpdateHandler(Previous);
     QAccessible::setActive(false);
-    Small.Free();
-    Large.Free();
+    for (Subject &S : Windows)
+        S.Free();
 }
 
 bool wanted(const std::vector<std::string> &Parts, const char *Name)
@@ -528,6 +590,7 @@ int main(int argc, char **argv)
             Clears = 1;
             ColdDeletions = 11;
             ColdReaderDeletions = 3;
+            Quick = true;
         } else {
             Parts.emplace_back(argv[Index]);
         }
@@ -537,6 +600,8 @@ int main(int argc, char **argv)
     if (wanted(Parts, "playback"))
         measurePlayback();
     if (wanted(Parts, "reader"))
-        measureReader();
+        measureReader(false);
+    if (wanted(Parts, "reader_peers"))
+        measureReader(true);
     return 0;
 }
