@@ -69,8 +69,7 @@ SIDE_BY_SIDE = [
 # A figure named "peer:..." is the QListWidget peer's, "peer_mv:..." the model/view peer's,
 # "floor:..." the floor's. A target is (comparison, limit) or None.
 OWN = [
-    ("start-up to first paint, hueloop / floor", ("startup", "floor:startup"), 2, "x",
-     ("<=", 1.10)),
+    ("start-up to first paint, hueloop / floor", ("startup", "floor:startup"), 2, "x", None),
     ("start-up to first paint on X11, hueloop / QListWidget peer",
      ("x11_startup", "peer:x11_startup"), 2, "x", ("<=", 1.0)),
     ("start-up to first paint on X11, hueloop / floor", ("x11_startup", "floor:x11_startup"), 2,
@@ -135,6 +134,7 @@ READER = [
 # ("peer_mv"); at 1,000,000 events an action costs no more than 1.5 times what it costs at 10.
 CHECK = [
     ("start-up to first paint on X11, hueloop / peer", ("x11_startup", "peer:x11_startup"), 1.0),
+    ("start-up to first paint on X11, hueloop / floor", ("x11_startup", "floor:x11_startup"), 1.10),
     ("a press at 1,000,000 events, hueloop / peer", ("press_1m", "peer:press_1m"), 1.0),
     ("1,000,000 presses, window hidden, hueloop / peer", ("fill", "peer:fill"), 1.0),
     ("Delete at 1,000,000 events, hueloop / peer", ("delete_1m", "peer:delete_1m"), 1.0),
@@ -425,9 +425,9 @@ def load_average():
 def check(bench):
     """Prints each ratio of CHECK beside its target; returns the exit status."""
     began, load_before = time.monotonic(), load_average()
-    print(f"bench: start-up on X11, {CHECK_STARTS} starts of hueloop and the peer ...",
+    print(f"bench: start-up on X11, {CHECK_STARTS} starts of hueloop, the peer and the floor ...",
           file=sys.stderr)
-    series = x11_startup(bench, CHECK_STARTS, sides=("hueloop", "peer"))
+    series = x11_startup(bench, CHECK_STARTS, sides=("hueloop", "peer", "floor"))
     window_series, _, _ = windows(bench, CHECK_RUNS, parts=("windows",), options=("--quick",))
     for side, figures in window_series.items():
         series.setdefault(side, {}).update(figures)
