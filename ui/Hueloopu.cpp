@@ -28,10 +28,10 @@ public:
 };
 
 template <class Words>
-void TFrmHueloop::announce(Words &&Build) noexcept
+void TFrmHueloop::announce(Words &&Build, void (TForm::*Say)(const QString &)) noexcept
 {
     try {
-        Announce(Build());
+        (this->*Say)(Build());
     } catch (...) {}
 }
 
@@ -236,14 +236,9 @@ void TFrmHueloop::TimerPlayBackTimer(TObject *Sender)
     }
     ListBoxShowEvents->RepaintNow();
     static_cast<TClickItem *>(FRecorder->Items(FCurrent))->FOnClick(Sender);
-    // The event is replayed: from here on, playback moves on and keeps its pace.
-    announce([this] {
-        //: %1 is an event's colour, %2 its position and %3 how many there are.
-        return tr("%1, event %2 of %3")
-            .arg(nameOf(stripColour(FCurrent)))
-            .arg(FCurrent + 1)
-            .arg(FRecorder->Count());
-    });
+    // The event is replayed: from here on, playback moves on and keeps its pace. Its colour
+    // alone, as a status, is said within the step, so a screen reader never falls behind.
+    announce([this] { return nameOf(stripColour(FCurrent)); }, &TForm::AnnounceStatus);
     FCurrent = FCurrent + 1;
     ListBoxShowEvents->RefreshItemTexts({FCurrent - 1, FCurrent});
     TimerPlayBack->SetEnabled(true);

@@ -70,7 +70,7 @@ private:
     // Words come after the work, so words lost for lack of memory cost a screen reader one
     // sentence and the user nothing.
     template <class Words>
-    void announce(Words &&Build) noexcept;
+    void announce(Words &&Build, void (TForm::*Say)(const QString &) = &TForm::Announce) noexcept;
 
     TDEventRecorder *FRecorder = nullptr;
     std::int32_t FCurrent = 0;

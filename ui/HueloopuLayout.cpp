@@ -36,6 +36,8 @@ void TFrmHueloop::CreateComponents()
     SetCaption(QStringLiteral("Hueloop"));
     setWindowIcon(appIcon());
     SetClientBounds(212, 125, 294, 207);
+    // Any smaller and the panels cut off buttons and the list: the window grows, not shrinks.
+    setMinimumSize(294, 207);
     // Stands in for the "System" font: the desktop's own face, 13 pixels high, no style.
     QFont Font = font();
     Font.setPixelSize(13);

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QBackingStore>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -155,19 +156,38 @@ bool TButton::event(QEvent *Event)
     return eventGuarded(Event, [this](QEvent *E) { return QPushButton::event(E); });
 }
 
+// Return and keypad Enter click the focused button, as Space does, and once however long they
+// are held. No button is the default: Return elsewhere clicks nothing.
+void TButton::keyPressEvent(QKeyEvent *Event)
+{
+    const bool Enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (!Enter || (Event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QPushButton::keyPressEvent(Event);
+        return;
+    }
+    if (!Event->isAutoRepeat())
+        click();
+}
+
 namespace {
 
-// The colour is the value and the description too: over AT-SPI a pane carries no value.
+// A panel given a name is one to read: its colour is the value and the description too (over
+// AT-SPI a pane carries no value). One without only lays out controls, and says nothing of itself.
 class TPanelAccessible : public QAccessibleWidget
 {
 public:
-    explicit TPanelAccessible(TPanel *Panel) : QAccessibleWidget(Panel, QAccessible::Pane) {}
+    explicit TPanelAccessible(TPanel *Panel) : QAccessibleWidget(Panel) {}
 
+    QAccessible::Role role() const override
+    {
+        return widget()->accessibleName().isEmpty() ? QAccessible::Grouping : QAccessible::Pane;
+    }
     QString text(QAccessible::Text Kind) const override
     {
         auto *Panel = static_cast<TPanel *>(widget());
         return answerOrReport(Panel, QString(), [&] {
-            if (Kind == QAccessible::Value || Kind == QAccessible::Description)
+            if ((Kind == QAccessible::Value || Kind == QAccessible::Description)
+                && !Panel->accessibleName().isEmpty())
                 return colourName(Panel->Color());
             return QAccessibleWidget::text(Kind);
         });

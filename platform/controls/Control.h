@@ -205,6 +205,7 @@ public:
 
 protected:
     bool event(QEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
 };
 
 enum TBevelCut { bvNone, bvLowered, bvRaised };
@@ -232,5 +233,5 @@ private:
     TColor FColor = clBtnFace;
 };
 
-// Screen readers see a panel's colour.
+// Screen readers see a named panel's colour.
 QAccessibleInterface *panelAccessibleFactory(const QString &Key, QObject *Object) noexcept;

@@ -12,6 +12,7 @@
 #include <QString>
 
 // An invisible notification, shown afresh for every message: nothing drawn, the focus unmoved.
+// Its owner is the form, or the form's status line.
 class TAnnouncer : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,18 @@ public:
 
 private:
     QString FText;
+};
+
+// Screen readers say a notification in a status line by its words alone, not naming what says
+// them; the window shows no status line, so this one is as invisible as its announcer.
+class TStatusLine : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TStatusLine(QObject *Owner) : QObject(Owner), Announcer(new TAnnouncer(this)) {}
+
+    TAnnouncer *const Announcer;
 };
 
 namespace {
@@ -64,9 +77,42 @@ public:
     QRect rect() const override { return QRect(); }
 };
 
+class TStatusLineAccessible : public QAccessibleObject
+{
+public:
+    explicit TStatusLineAccessible(TStatusLine *Line) : QAccessibleObject(Line) {}
+
+    TStatusLine *line() const { return static_cast<TStatusLine *>(object()); }
+
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(line()->parent());
+    }
+    QAccessibleInterface *child(int Index) const override
+    {
+        return Index == 0 ? QAccessible::queryAccessibleInterface(line()->Announcer) : nullptr;
+    }
+    int childCount() const override { return 1; }
+    int indexOfChild(const QAccessibleInterface *Child) const override
+    {
+        return Child && Child->object() == line()->Announcer ? 0 : -1;
+    }
+    QAccessible::Role role() const override { return QAccessible::StatusBar; }
+    QString text(QAccessible::Text) const override { return QString(); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State State;
+        State.invisible = true;
+        return State;
+    }
+    QRect rect() const override { return QRect(); }
+};
+
 QAccessibleInterface *announcerAccessibleFactory(const QString &, QObject *Object) noexcept
 {
-    return accessibleFor<TAnnouncer, TAnnouncerAccessible>(Object);
+    if (QAccessibleInterface *Announcer = accessibleFor<TAnnouncer, TAnnouncerAccessible>(Object))
+        return Announcer;
+    return accessibleFor<TStatusLine, TStatusLineAccessible>(Object);
 }
 
 } // namespace
@@ -133,6 +179,13 @@ void TForm::Announce(const QString &Text)
     if (!FAnnouncer)
         FAnnouncer = new TAnnouncer(this);
     FAnnouncer->Say(Text);
+}
+
+void TForm::AnnounceStatus(const QString &Text)
+{
+    if (!FStatusLine)
+        FStatusLine = new TStatusLine(this);
+    FStatusLine->Announcer->Say(Text);
 }
 
 #include "Form.moc"

@@ -10,6 +10,7 @@
 
 class QAccessibleInterface;
 class TAnnouncer;
+class TStatusLine;
 
 // Free runs OnDestroy while the form's components still exist.
 class TForm : public QWidget, public TWinControl
@@ -25,6 +26,9 @@ public:
 
     // Politely: the focus stays where it is and nothing is drawn.
     void Announce(const QString &Text);
+    // The same, said as a status line is: a screen reader gives the words alone, without
+    // naming what said them, so that a word can keep pace with changes twice a second.
+    void AnnounceStatus(const QString &Text);
 
     // False when OnCreate failed; the failure has been reported.
     bool DoCreate();
@@ -40,6 +44,7 @@ protected:
 
 private:
     TAnnouncer *FAnnouncer = nullptr; // made at the first message
+    TStatusLine *FStatusLine = nullptr; // made at the first status
 };
 
 // Without an application object, call this before any control is asked about; later calls

@@ -14,11 +14,14 @@ those changes, in order, from the SPEECH OUTPUT lines of its debug log.
 Usage: screenreader.py PATH/TO/hueloop
 """
 
+import array
+import io
 import os
 import re
 import subprocess
 import sys
 import time
+import wave
 
 from harness import Session, Timeout
 
@@ -31,8 +34,8 @@ STEPS = [
     ("Tab, Space: Red", ["Tab", "space"], [r"Red, recorded as event 3"]),
     ("Tab into the list", ["Tab"], [r"Green, event 1 of 3, current"]),
     ("Tab to Play Events, Space", ["Tab", "space"],
-     [r"^Play Events push button", r"Green, event 1 of 3\.?$", r"Yellow, event 2 of 3\.?$",
-      r"Red, event 3 of 3\.?$", r"Playback finished"]),
+     [r"^Play Events push button", r"^Green\.?$", r"^Yellow\.?$", r"^Red\.?$",
+      r"Playback finished"]),
     ("Shift+Tab back into the list", ["shift+Tab"], [r"Green, event 1 of 3\.?$"]),
     # The first Down selects the strip that has the focus mark, the second moves on.
     ("Down, Down: select the second strip", ["Down", "Down"],
@@ -43,6 +46,10 @@ STEPS = [
 ]
 
 STEP_TIMEOUT = 8.0
+
+# Playback takes a step every half second; what Orca says for one must be said within it.
+PLAYBACK_STEP = "Tab to Play Events, Space"
+STEP_SECONDS = 0.5
 
 # Orca asks "pgrep -u UID -x orca" for the Orcas it must not run beside: only those on this
 # session's bus are counted.
@@ -182,6 +189,31 @@ def expect_in_order(session, step, patterns):
         time.sleep(0.1)
 
 
+def voiced_seconds(text, voice="en"):
+    """How long espeak-ng, Orca's default synthesizer, at its default rate, takes to say text:
+    from the first sound to the last, the silence around it left out."""
+    sound = subprocess.run(["espeak-ng", "-v", voice, "--stdout", text], check=True,
+                           capture_output=True, timeout=30).stdout
+    with wave.open(io.BytesIO(sound)) as w:
+        rate = w.getframerate()
+        samples = array.array("h", w.readframes(w.getnframes()))
+    loud = [i for i, sample in enumerate(samples) if abs(sample) > 300]
+    return (loud[-1] - loud[0]) / rate if loud else 0.0
+
+
+def check_pace(lines):
+    """Every line Orca said while playback ran is said within one step."""
+    start = next(i for i, line in enumerate(lines) if line.startswith("Play Events push button"))
+    end = next(i for i, line in enumerate(lines) if "Playback finished" in line)
+    # The key's echo comes with the press that started playback, before its first step.
+    steps = [line for line in lines[start + 1:end] if line.strip() != "space"]
+    for line in steps:
+        seconds = voiced_seconds(line)
+        print(f"    voiced in {seconds:.2f} s: '{line}'")
+        if seconds >= STEP_SECONDS:
+            raise Failure(f"Orca takes {seconds:.2f} s to say '{line}', longer than a step")
+
+
 def check_panel_described(log):
     """The panel's colour reached the screen reader as its description, each time it changed."""
     said = re.findall(r"OBJECT EVENT: object:property-change:accessible-description "
@@ -214,6 +246,8 @@ def main():
                     print(f"{step}:")
                     for line in lines:
                         print(f"    SPEECH OUTPUT: '{line}'")
+                    if step == PLAYBACK_STEP:
+                        check_pace(lines)
                 check_panel_described(session.log_text())
             except (Failure, Timeout, RuntimeError) as failure:
                 print(f"FAIL: {failure}", file=sys.stderr)

@@ -11,8 +11,10 @@ what the screen shows is looked at. Where the controls are, the window's accessi
 is scaled by SCALE (1 if not given), shown on the X server, which passes the input on.
 """
 
+import configparser
 import os
 import re
+import subprocess
 import sys
 import time
 import unittest
@@ -30,8 +32,8 @@ WAYLAND_SCALE = int(WAYLAND[0].partition("=")[2] or 1) if WAYLAND else None
 BINARY = default_binary()
 BUTTON = {"G": GREEN, "Y": YELLOW, "R": RED}
 COLOUR = {"G": LIME, "Y": YELLOW_COLOUR, "R": RED_COLOUR}
-ICONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "dist",
-                     "icons")
+DIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, "dist")
+ICONS = os.path.join(DIST, "icons")
 
 
 def drawn_picture(size):
@@ -155,6 +157,41 @@ class UseCase(unittest.TestCase):
                     self.assertLessEqual(abs(got * alpha - wanted * alpha), 255,
                                          f"{size} px picture, pixel {at}: {hex(pixel)}, "
                                          f"drawn {drawn}")
+
+    def test_return_and_keypad_enter_press_the_focused_button(self):
+        self.s.focus()
+        # From Play Events, which has the focus at the start: Clear Events, then Green.
+        self.s.key("Tab", "Tab", "Return")
+        self.s.wait_for_colour(self.s.centre(PANEL_PAINT), COLOUR["G"])
+        self.s.key("Tab", "KP_Enter")
+        self.s.wait_for_colour(self.s.centre(PANEL_PAINT), COLOUR["Y"])
+        # The first press is the current event, framed.
+        self.assertStrips("gY..")
+
+    def test_window_matches_its_launcher(self):
+        if self.s.wayland:
+            self.skipTest("on Wayland the desktop entry's name is the window's application id")
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(os.path.join(DIST, "org.hueloop.Hueloop.desktop"), encoding="utf-8")
+        said = subprocess.run(["xprop", "-id", str(self.s.wid), "WM_CLASS", "WM_NORMAL_HINTS"],
+                              env=self.s.env(), capture_output=True, text=True, check=True,
+                              timeout=10).stdout
+        # WM_CLASS(STRING) = "instance", "class": docks and task bars match the class.
+        found = re.search(r'^WM_CLASS\(STRING\) = "([^"]*)", "([^"]*)"$', said, re.M)
+        self.assertIsNotNone(found, said)
+        self.assertEqual(found.group(2), entry["Desktop Entry"]["StartupWMClass"])
+        minimum = re.search(r"program specified minimum size: (\d+) by (\d+)", said)
+        self.assertIsNotNone(minimum, said)
+        if not WINDOW_MANAGER:
+            return
+        # Dragged smaller than that, the window stops at its minimum.
+        least = (int(minimum.group(1)), int(minimum.group(2)))
+        self.s.xdotool("windowsize", "--sync", self.s.wid, least[0] + 100, least[1] + 100)
+        self.s.xdotool("windowsize", "--sync", self.s.wid, 1, 1)
+        geometry = self.s.xdotool("getwindowgeometry", self.s.wid)
+        size = tuple(map(int, re.search(r"Geometry: (\d+)x(\d+)", geometry).groups()))
+        self.assertEqual(size, least)
 
     def test_error_box_is_dismissed_with_return(self):
         self.press("G")

@@ -30,8 +30,11 @@ QString describe(QAccessibleEvent *Event)
     const QString Name = Iface ? Iface->text(QAccessible::Name) : QString();
     switch (Event->type()) {
     case QAccessible::ObjectShow:
+        // A notification in a status line is read by its words alone.
         if (Iface && Iface->role() == QAccessible::Notification)
-            return QStringLiteral("say: ") + Name;
+            return (Iface->parent()->role() == QAccessible::StatusBar ? QStringLiteral("status: ")
+                                                                      : QStringLiteral("say: "))
+                + Name;
         break;
     case QAccessible::DescriptionChanged:
         if (Object == Form->PanelPaint)
@@ -240,15 +243,15 @@ void tst_Accessibility::changesAreTold_data()
     QTest::addRow("playback") << "G Y R"
                               << "play"
                               << QStringList{"panel: Green",
-                                             "say: Green, event 1 of 3",
+                                             "status: Green",
                                              "renamed 0: Green, event 1 of 3",
                                              "renamed 1: Yellow, event 2 of 3, current",
                                              "panel: Yellow",
-                                             "say: Yellow, event 2 of 3",
+                                             "status: Yellow",
                                              "renamed 1: Yellow, event 2 of 3",
                                              "renamed 2: Red, event 3 of 3, current",
                                              "panel: Red",
-                                             "say: Red, event 3 of 3",
+                                             "status: Red",
                                              "renamed 2: Red, event 3 of 3",
                                              "say: Playback finished"};
     QTest::addRow("playback of nothing") << ""
@@ -258,11 +261,11 @@ void tst_Accessibility::changesAreTold_data()
                                 << "play"
                                 << QStringList{"renamed 0: Green, event 1 of 2, current",
                                                "panel: Green",
-                                               "say: Green, event 1 of 2",
+                                               "status: Green",
                                                "renamed 0: Green, event 1 of 2",
                                                "renamed 1: Yellow, event 2 of 2, current",
                                                "panel: Yellow",
-                                               "say: Yellow, event 2 of 2",
+                                               "status: Yellow",
                                                "renamed 1: Yellow, event 2 of 2",
                                                "say: Playback finished"};
     QTest::addRow("entering the list")
@@ -328,6 +331,25 @@ void tst_Accessibility::panelDescribesItsColour()
     Heard.clear();
     perform("strip0");
     QVERIFY(!Heard.contains("panel: Green"));
+
+    // The panels that only lay out controls give a reader nothing to stop at: no name, no
+    // words, a grouping. Of the whole window, only the paint panel describes a colour.
+    QList<QAccessibleInterface *> Pending{QAccessible::queryAccessibleInterface(Form)};
+    QStringList Described;
+    while (!Pending.isEmpty()) {
+        QAccessibleInterface *Each = Pending.takeLast();
+        for (int I = 0; I < Each->childCount(); ++I)
+            Pending << Each->child(I);
+        if (!Each->text(QAccessible::Description).isEmpty()
+            || !Each->text(QAccessible::Value).isEmpty())
+            Described << Each->text(QAccessible::Name);
+    }
+    QCOMPARE(Described, QStringList{"Colour"});
+    for (QWidget *Layout : {Form->Panel1, Form->Panel2, Form->Panel3}) {
+        QAccessibleInterface *Grouping = QAccessible::queryAccessibleInterface(Layout);
+        QCOMPARE(Grouping->role(), QAccessible::Grouping);
+        QVERIFY(Grouping->text(QAccessible::Name).isEmpty());
+    }
 }
 
 // What a reader that has read every strip of a long recording costs each action: the events a

@@ -90,9 +90,12 @@ private slots:
     void iconPictures();
     void layout_data();
     void layout();
+    void controlsTileTheWindow_data();
     void controlsTileTheWindow();
     void resizingGrowsOnlyTheList();
     void tabOrder();
+    void keysClickTheFocusedButton_data();
+    void keysClickTheFocusedButton();
     void colourHandler_data();
     void colourHandler();
     void pressRecordsTheBoundHandler();
@@ -290,12 +293,23 @@ void tst_Window::layout()
     QCOMPARE(W.pixel(Widget, QPoint(Right, Bottom / 2)), Shaded);
 }
 
+void tst_Window::controlsTileTheWindow_data()
+{
+    QTest::addColumn<bool>("shrunk");
+    QTest::addRow("as designed") << false;
+    // Made as small as a window manager would let a user drag it: no control covers another.
+    QTest::addRow("at its smallest") << true;
+}
+
 // The window as a user sees it laid out, by the relations between its parts rather than their
 // coordinates (its size is in startState).
 void tst_Window::controlsTileTheWindow()
 {
+    QFETCH(bool, shrunk);
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
+    if (shrunk)
+        Form->resize(1, 1);
     const QRect Left = Form->Panel3->geometry(), Middle = Form->Panel1->geometry(),
                 List = Form->ListBoxShowEvents->geometry(), Bottom = Form->Panel2->geometry();
     // Three columns side by side from the top, left to right, and below them the bar of Play
@@ -315,8 +329,10 @@ void tst_Window::controlsTileTheWindow()
     // the left column.
     const QRect Green = Form->BtnGreen->geometry(), Yellow = Form->BtnYellow->geometry(),
                 Red = Form->BtnRed->geometry();
-    for (TButton *Button : {Form->BtnGreen, Form->BtnYellow, Form->BtnRed})
+    for (TButton *Button : {Form->BtnGreen, Form->BtnYellow, Form->BtnRed}) {
         QCOMPARE(Button->parentWidget(), Form->Panel3);
+        QVERIFY(Form->Panel3->rect().contains(Button->geometry()));
+    }
     QCOMPARE(Yellow.size(), Green.size());
     QCOMPARE(Red.size(), Green.size());
     QCOMPARE(Yellow.left(), Green.left());
@@ -330,6 +346,7 @@ void tst_Window::controlsTileTheWindow()
     const QRect Paint = Form->PanelPaint->geometry();
     QCOMPARE(Form->PanelPaint->parentWidget(), Form->Panel1);
     QVERIFY(Paint.width() > Paint.height());
+    QVERIFY(Form->Panel1->rect().contains(Paint));
     QVERIFY(centredAcross(Paint, Middle.size()));
     QVERIFY(centredDown(Paint, Middle.size()));
 
@@ -350,7 +367,7 @@ void tst_Window::resizingGrowsOnlyTheList()
     TFrmHueloop *Form = W.Form;
     const QHash<QString, QRect> Before = geometries(Form);
     const QSize Start = Form->size();
-    for (const QSize Change : {QSize(100, 100), QSize(-14, -27)}) {
+    for (const QSize Change : {QSize(100, 100), QSize(0, 27), QSize(14, 0)}) {
         Form->resize(Start + Change);
         const int Wider = Change.width(), Taller = Change.height();
         // The bar keeps its height at the bottom, across the whole width; the two left columns
@@ -378,6 +395,55 @@ void tst_Window::tabOrder()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), Next);
     }
+}
+
+void tst_Window::keysClickTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<QString>("recorded");
+    QTest::addRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 0 << "G";
+    QTest::addRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 0 << "G";
+    QTest::addRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << 0 << "G";
+    // Held down, the key repeats; the button is still pressed once.
+    QTest::addRow("Return held") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 3 << "G";
+    QTest::addRow("Space held") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 3 << "G";
+    QTest::addRow("Shift+Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                  << 0 << "";
+    QTest::addRow("Ctrl+Return") << int(Qt::Key_Return)
+                                 << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << "";
+}
+
+// Return and keypad Enter press the focused button as Space does; no button is the default, so
+// with the focus in the list Return presses none.
+void tst_Window::keysClickTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, repeats);
+    QFETCH(QString, recorded);
+    WindowFixture W;
+    W.Form->BtnGreen->setFocus();
+    const auto send = [&](QEvent::Type Type, bool Repeat) {
+        QKeyEvent Key(Type, key, modifiers, QString(), Repeat);
+        QApplication::sendEvent(W.Form->BtnGreen, &Key);
+    };
+    send(QEvent::KeyPress, false);
+    for (int I = 0; I < repeats; ++I) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    QCOMPARE(W.recordedColours(), recorded);
+    QCOMPARE(W.stripColours(), recorded);
+
+    W.focusList();
+    QTest::keyClick(W.Form->ListBoxShowEvents, Qt::Key_Return);
+    QTest::keyClick(W.Form->ListBoxShowEvents, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(W.recordedColours(), recorded);
+    QVERIFY(!W.Form->TimerPlayBack->Enabled());
 }
 
 namespace {
