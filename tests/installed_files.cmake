@@ -9,6 +9,10 @@ set(expected
   share/applications/org.hueloop.Hueloop.desktop
   share/metainfo/org.hueloop.Hueloop.metainfo.xml
   share/icons/hicolor/scalable/apps/org.hueloop.Hueloop.svg)
+# The translations, where the metainfo's <translation type="qt">hueloop</translation> says.
+foreach(language de fr)
+  list(APPEND expected share/hueloop/translations/hueloop_${language}.qm)
+endforeach()
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/org.hueloop.Hueloop.png)
 endforeach()

@@ -4,24 +4,18 @@
 <context>
     <name>Colour</name>
     <message>
-        <source>Green</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Red</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Yellow</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Button face</source>
+        <extracomment>The colour of buttons and of the empty list, which the colour panel shows at start.</extracomment>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>TApplication</name>
+    <message>
+        <source>Out of memory</source>
+        <extracomment>The error box&apos;s message when memory has run out; a full stop is added after it.</extracomment>
+        <translation type="unfinished"></translation>
+    </message>
     <message>
         <source>no display platform &quot;%1&quot; (QT_QPA_PLATFORM); this system has: %2</source>
         <translation type="unfinished"></translation>

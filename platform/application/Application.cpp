@@ -13,12 +13,15 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QLibraryInfo>
 #include <QList>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QThreadPool>
+#include <QTranslator>
 #include <QWindow>
 
 #include <xcb/xproto.h>
@@ -54,6 +57,51 @@ QList<HeldMessage> &startMessages()
 }
 QtMessageHandler PassOn = nullptr;
 
+// The program's own translation and the toolkit's (the error box's button), for the user's
+// language. Loaded before the toolkit's application exists, since the start-up lines may be said
+// while it is made.
+QTranslator &programTranslator()
+{
+    static QTranslator Translator;
+    return Translator;
+}
+QTranslator &toolkitTranslator()
+{
+    static QTranslator Translator;
+    return Translator;
+}
+
+// The start-up lines are said before translate() has an application to ask: they ask the
+// program's translation directly. Source is marked where it is written (QT_TRANSLATE_NOOP).
+QString programText(const char *Source)
+{
+    const QString Text = programTranslator().translate("TApplication", Source);
+    return Text.isEmpty() ? QString::fromUtf8(Source) : Text;
+}
+
+// The out-of-memory report, translated while memory is plenty: when it is shown, looking up a
+// translation could not get the memory it needs.
+QString &outOfMemoryText()
+{
+    static QString Text;
+    return Text;
+}
+void prepareOutOfMemoryText()
+{
+    //: The error box's message when memory has run out; a full stop is added after it.
+    outOfMemoryText() =
+        messageWithFullStop(programText(QT_TRANSLATE_NOOP("TApplication", "Out of memory")));
+}
+
+void installTranslations()
+{
+    for (QTranslator *Translator : {&programTranslator(), &toolkitTranslator()}) {
+        QCoreApplication::removeTranslator(Translator);
+        if (!Translator->isEmpty())
+            QCoreApplication::installTranslator(Translator);
+    }
+}
+
 QString envValue(const char *Name)
 {
     return qEnvironmentVariable(Name);
@@ -83,35 +131,35 @@ QString startFailure(const QString &Fatal)
         QString Known = Available.match(Fatal).captured(1).trimmed();
         if (Known.endsWith(u'.'))
             Known.chop(1);
-        return QCoreApplication::translate(
-                   "TApplication",
-                   "no display platform \"%1\" (QT_QPA_PLATFORM); this system has: %2")
+        return programText(QT_TRANSLATE_NOOP("TApplication",
+                                             "no display platform \"%1\" (QT_QPA_PLATFORM); this "
+                                             "system has: %2"))
             .arg(Platform, Known);
     }
     const bool NoX = said("could not connect to display");
     const QString XDisplay = envValue("DISPLAY");
     const QString WaylandDisplay = envValue("WAYLAND_DISPLAY");
     if (NoX && !XDisplay.isEmpty())
-        return QCoreApplication::translate("TApplication",
-                                           "cannot connect to the X display \"%1\" (DISPLAY): no X "
-                                           "server answers there")
+        return programText(QT_TRANSLATE_NOOP("TApplication",
+                                             "cannot connect to the X display \"%1\" "
+                                             "(DISPLAY): no X server answers there"))
             .arg(XDisplay);
     // X was tried with no display named, and Wayland, if at all, only by the session's type.
     if (NoX && WaylandDisplay.isEmpty())
-        return QCoreApplication::translate("TApplication",
-                                           "no display found (DISPLAY is not set); to run it "
-                                           "without a screen use: xvfb-run -a hueloop");
+        return programText(QT_TRANSLATE_NOOP("TApplication",
+                                             "no display found (DISPLAY is not set); to run "
+                                             "it without a screen use: xvfb-run -a hueloop"));
     if (said("wl_display"))
-        return QCoreApplication::translate("TApplication",
-                                           "cannot connect to the Wayland compositor \"%1\" "
-                                           "(WAYLAND_DISPLAY): none listens there")
+        return programText(QT_TRANSLATE_NOOP("TApplication",
+                                             "cannot connect to the Wayland compositor \"%1\" "
+                                             "(WAYLAND_DISPLAY): none listens there"))
             .arg(WaylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : WaylandDisplay);
     QString Said = startMessages().isEmpty() ? Fatal : startMessages().front().Text;
     Said = Said.section(u'\n', 0, 0);
     return Platform.isEmpty()
-        ? QCoreApplication::translate("TApplication", "no display could be opened: %1").arg(Said)
-        : QCoreApplication::translate("TApplication",
-                                      "the display platform \"%1\" could not start: %2")
+        ? programText(QT_TRANSLATE_NOOP("TApplication", "no display could be opened: %1")).arg(Said)
+        : programText(
+              QT_TRANSLATE_NOOP("TApplication", "the display platform \"%1\" could not start: %2"))
               .arg(Platform, Said);
 }
 
@@ -173,7 +221,7 @@ QString unusableScale()
         const QString Named = QStringLiteral("QT_SCREEN_SCALE_FACTORS=") + Screens;
         return usableScale(Screen)
             //: Two settings that together make the scale, as NAME=VALUE each.
-            ? QCoreApplication::translate("TApplication", "%1 with %2").arg(Global, Named)
+            ? programText(QT_TRANSLATE_NOOP("TApplication", "%1 with %2")).arg(Global, Named)
             : Named;
     }
     return {};
@@ -304,11 +352,12 @@ void reportToApplication(TObject *Sender, const Exception &E)
 TApplication::TApplication()
 {
     if (!QCoreApplication::instance()) {
+        loadTranslations(QLocale(), programTranslationsFolder());
         if (const QString Scale = unusableScale(); !Scale.isEmpty()) {
-            //: %1 names the setting as NAME=VALUE; %2 is the largest factor.
-            const QString Message = QCoreApplication::translate(
+            const QString Message = programText(QT_TRANSLATE_NOOP(
                 "TApplication",
-                "%1 cannot give a usable window: a scale factor must be above 0 and at most %2");
+                //: %1 names the setting as NAME=VALUE; %2 is the largest factor.
+                "%1 cannot give a usable window: a scale factor must be above 0 and at most %2"));
             std::fprintf(stderr, "%s: %s\n", ProgramName,
                          qPrintable(Message.arg(Scale, QString::number(LargestScale, 'f', 2))));
             std::exit(1);
@@ -317,7 +366,9 @@ TApplication::TApplication()
         PassOn = qInstallMessageHandler(holdStartMessage);
         FOwnApplication = std::make_unique<QApplication>(FArgc, FArgv);
         releaseStartMessages();
+        installTranslations();
     }
+    prepareOutOfMemoryText();
     Application = this;
     FPreviousReporter = setExceptionReporter(reportToApplication);
     installAccessibleFactories();
@@ -405,7 +456,9 @@ void TApplication::ShowException(const Exception &E)
     if (isKind<EOutOfMemory>(&E))
         MemoryReserve::releaseForReport();
     const auto Refill = qScopeGuard([] { MemoryReserve::take(); });
-    const QString Text = messageWithFullStop(QString::fromStdString(E.Message()));
+    const QString Text = isKind<EOutOfMemory>(&E)
+        ? outOfMemoryText()
+        : messageWithFullStop(QString::fromStdString(E.Message()));
     // A box just closed can still be the active window: the report goes over what that was over.
     QWidget *Over = QApplication::activeWindow();
     while (Over && !Over->isVisible())
@@ -447,6 +500,31 @@ void TApplication::placeErrorBoxOver(QWidget *Over)
         FErrorBoxOwnerGone = QObject::connect(Over, &QObject::destroyed, FErrorBox, [this] {
             FErrorBox->setParent(nullptr, FErrorBox->windowFlags());
         });
+}
+
+QString programTranslationsFolder()
+{
+    // The program's own folder, asked of the system: the toolkit's application, which would say
+    // it, is not made yet.
+    const QString Program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString Beside = QFileInfo(Program).absolutePath();
+    const QString Installed = Beside + QStringLiteral("/" HUELOOP_TRANSLATIONS_FROM_BINARY);
+    return QFileInfo::exists(Installed) ? Installed : Beside + QStringLiteral("/translations");
+}
+
+bool loadTranslations(const QLocale &Locale, const QString &Folder)
+{
+    const bool Found =
+        programTranslator().load(Locale, QStringLiteral("hueloop"), QStringLiteral("_"), Folder);
+    // Without the toolkit's own (Debian's qt6-translations-l10n), the box's button stays "OK".
+    const bool ToolkitFound =
+        toolkitTranslator().load(Locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                 QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    Q_UNUSED(ToolkitFound);
+    if (QCoreApplication::instance())
+        installTranslations();
+    prepareOutOfMemoryText();
+    return Found;
 }
 
 QString messageWithFullStop(const QString &Message)

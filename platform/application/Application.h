@@ -13,6 +13,7 @@
 #include <memory>
 
 class QApplication;
+class QLocale;
 class QMessageBox;
 
 using TExceptionEvent = TMethod<TObject *, const Exception &>;
@@ -51,7 +52,8 @@ public:
     // Where every exception that escapes a handler ends up: OnException if assigned, else
     // ShowException.
     void HandleException(TObject *Sender, const Exception &E);
-    // A modal error box with the message (and its full stop), captioned with the title.
+    // A modal error box with the message (and its full stop), captioned with the title. Out of
+    // memory is said in the user's language, in words translated before memory ran out.
     void ShowException(const Exception &E);
 
     TExceptionEvent OnException;
@@ -79,6 +81,17 @@ private:
 };
 
 extern TApplication *Application;
+
+// Where the program's translations (hueloop_<language>.qm) are: <prefix>/share/hueloop/translations
+// beside an installed program (in <prefix>/bin), else translations/ in the program's own folder,
+// where the build puts them.
+QString programTranslationsFolder();
+
+// Loads the program's translation for Locale from Folder, and the toolkit's own from the
+// toolkit's translations, and installs both once the toolkit's application exists (TApplication
+// calls it for the user's locale when it makes that application). A language with no file of its
+// own, English among them, shows the texts as written. True when the program's file was found.
+bool loadTranslations(const QLocale &Locale, const QString &Folder);
 
 // The message as the error box shows it: a full stop is appended when the message is not empty
 // and its last character's code is greater than that of the full stop.

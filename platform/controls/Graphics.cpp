@@ -170,22 +170,19 @@ QColor toQColor(TColor Color)
 
 QString colourName(TColor Color)
 {
-    const char *Name = nullptr;
+    // The three are the colour buttons' captions, which stay as they are in every language: a
+    // sentence names a colour by the word on its button.
     switch (Color) {
     case clLime:
-        Name = QT_TRANSLATE_NOOP("Colour", "Green");
-        break;
+        return QStringLiteral("Green");
     case clRed:
-        Name = QT_TRANSLATE_NOOP("Colour", "Red");
-        break;
+        return QStringLiteral("Red");
     case clYellow:
-        Name = QT_TRANSLATE_NOOP("Colour", "Yellow");
-        break;
+        return QStringLiteral("Yellow");
     case clBtnFace:
-        Name = QT_TRANSLATE_NOOP("Colour", "Button face");
-        break;
+        //: The colour of buttons and of the empty list, which the colour panel shows at start.
+        return QCoreApplication::translate("Colour", "Button face");
     default:
         return toQColor(Color).name();
     }
-    return QCoreApplication::translate("Colour", Name);
 }

@@ -11,7 +11,14 @@ of its own, then drives hueloop with real key presses: Tab to Green and press it
 and Red, Play Events, into the list, Delete, and Clear Events. Checks that Orca spoke each of
 those changes, in order, from the SPEECH OUTPUT lines of its debug log.
 
-Usage: screenreader.py PATH/TO/hueloop
+With --lang=de_DE.UTF-8, Orca and hueloop run in German, and the same steps must be heard in
+German: Orca's own words from its catalogue, the role names it says from the accessibility
+toolkit's (at-spi2-common), hueloop's from its translation. The toolkit's catalogue is read
+through the C library, which translates nothing in a locale it does not have: the test makes
+the locale itself, into its scratch folder (localedef, from the definitions of the locales
+package), and points LOCPATH there, so the machine's locales are neither needed nor changed.
+
+Usage: screenreader.py PATH/TO/hueloop [--lang=de_DE.UTF-8]
 """
 
 import array
@@ -45,6 +52,34 @@ STEPS = [
      [r"^Clear Events push button", r"All events cleared"]),
 ]
 
+# The same steps in German, one row for each kind of sentence: Orca's words ("Druckknopf" for a
+# push button, "Benachrichtigung" before hueloop's) and hueloop's own. The colours are said as their
+# buttons' captions, which stay English.
+STEPS_DE = [
+    ("two Tabs to Green, then Space", ["Tab", "Tab", "space"],
+     [r"^Green Druckknopf", r"^Benachrichtigung Green, als Ereignis 1 aufgezeichnet"]),
+    ("Tab, Space: Yellow", ["Tab", "space"], [r"Yellow, als Ereignis 2 aufgezeichnet"]),
+    ("Tab, Space: Red", ["Tab", "space"], [r"Red, als Ereignis 3 aufgezeichnet"]),
+    ("Tab into the list", ["Tab"],
+     [r"^Aufgezeichnete Ereignisse", r"Green, Ereignis 1 von 3, aktuell"]),
+    ("Tab to Play Events, Space", ["Tab", "space"],
+     [r"^Play Events Druckknopf", r"^Green\.?$", r"^Yellow\.?$", r"^Red\.?$",
+      r"Wiedergabe beendet"]),
+    ("Shift+Tab back into the list", ["shift+Tab"], [r"Green, Ereignis 1 von 3\.?$"]),
+    ("Down, Down: select the second strip", ["Down", "Down"],
+     [r"Yellow, Ereignis 2 von 3, aktuell"]),
+    ("Delete", ["Delete"], [r"Yellow gelöscht, aktuell ist Red, Ereignis 2 von 2"]),
+    ("Tab, Tab, Space: Clear Events", ["Tab", "Tab", "space"],
+     [r"^Clear Events Druckknopf", r"Alle Ereignisse gelöscht"]),
+]
+
+# For each language: its steps, what LANGUAGE asks of gettext, the panel's accessible name, and
+# espeak-ng's voice for it.
+LANGUAGES = {
+    "C.UTF-8": (STEPS, None, "Colour", "en"),
+    "de_DE.UTF-8": (STEPS_DE, "de", "Farbe", "de"),
+}
+
 STEP_TIMEOUT = 8.0
 
 # Playback takes a step every half second; what Orca says for one must be said within it.
@@ -73,8 +108,9 @@ class ScreenReader:
     """Orca with settings of its own, on the session's X server, private session bus and
     accessibility bus, and the program it listens to."""
 
-    def __init__(self, session):
+    def __init__(self, session, lang):
         self.session = session
+        self.lang = lang
         self.log_path = os.path.join(session.scratch, "orca-debug.log")
         self.log_offset = 0
         self.env = None
@@ -105,9 +141,13 @@ class ScreenReader:
             "PATH": tools + ":/usr/bin:/bin:/usr/sbin:/sbin",
             "HOME": home,
             "SPEECHD_CMD": "/bin/false",
-            "LANG": "C.UTF-8",
+            "LANG": self.lang,
             "NO_AT_BRIDGE": "0",
         })
+        language = LANGUAGES[self.lang][1]
+        if language:
+            env["LANGUAGE"] = language
+            env["LOCPATH"] = self.make_locale()
         env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local/share"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"))
@@ -129,6 +169,20 @@ class ScreenReader:
         # The pointer rests on the window's empty bottom-right corner: no tooltip, no hover.
         self.xdotool("mousemove", "--window", wid, "290", "203")
         return wid
+
+    def make_locale(self):
+        """The session's locale, made in its scratch folder; the folder for LOCPATH."""
+        folder = os.path.join(self.session.scratch, "locale")
+        name, charmap = self.lang.split(".")
+        os.makedirs(folder)
+        made = subprocess.run(["localedef", "-i", name, "-f", charmap,
+                               os.path.join(folder, self.lang)],
+                              capture_output=True, text=True, timeout=60)
+        # localedef warns of what it made anyway; only a locale not made fails.
+        if not os.path.isfile(os.path.join(folder, self.lang, "LC_MESSAGES", "SYS_LC_MESSAGES")):
+            raise Failure(f"cannot make the locale {self.lang} (the locales package has its "
+                          f"definition): {made.stderr.strip()}")
+        return folder
 
     def xdotool(self, *args):
         try:
@@ -201,23 +255,23 @@ def voiced_seconds(text, voice="en"):
     return (loud[-1] - loud[0]) / rate if loud else 0.0
 
 
-def check_pace(lines):
-    """Every line Orca said while playback ran is said within one step."""
-    start = next(i for i, line in enumerate(lines) if line.startswith("Play Events push button"))
-    end = next(i for i, line in enumerate(lines) if "Playback finished" in line)
-    # The key's echo comes with the press that started playback, before its first step.
-    steps = [line for line in lines[start + 1:end] if line.strip() != "space"]
+def check_pace(lines, voice):
+    """Every line Orca said while playback ran, from the button's name to the end's (the last
+    line), is said within one step."""
+    start = next(i for i, line in enumerate(lines) if line.startswith("Play Events"))
+    # Orca's echo of the key that started playback ends in a space.
+    steps = [line for line in lines[start + 1:-1] if not line.endswith(" ")]
     for line in steps:
-        seconds = voiced_seconds(line)
+        seconds = voiced_seconds(line, voice)
         print(f"    voiced in {seconds:.2f} s: '{line}'")
         if seconds >= STEP_SECONDS:
             raise Failure(f"Orca takes {seconds:.2f} s to say '{line}', longer than a step")
 
 
-def check_panel_described(log):
+def check_panel_described(log, name):
     """The panel's colour reached the screen reader as its description, each time it changed."""
     said = re.findall(r"OBJECT EVENT: object:property-change:accessible-description "
-                      r"\(0, 0, \[panel \| Colour\]\)\s+app\.name='hueloop' name='Colour' "
+                      rf"\(0, 0, \[panel \| {name}\]\)\s+app\.name='hueloop' name='{name}' "
                       r"role='panel'\s+description='([^']*)'", log)
     # Orca reads the description when it handles the event, so only events far enough apart
     # are sure to show each colour: the three presses, then the playback.
@@ -227,17 +281,22 @@ def check_panel_described(log):
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    lang = "C.UTF-8"
+    if len(args) == 2 and args[1].startswith("--lang="):
+        lang = args.pop()[len("--lang="):]
+    if len(args) != 1 or lang not in LANGUAGES:
         print(__doc__, file=sys.stderr)
         return 2
+    steps, _, panel, voice = LANGUAGES[lang]
     started = time.monotonic()
     try:
-        with Session(os.path.abspath(sys.argv[1]), screen="800x600x24") as servers:
-            session = ScreenReader(servers)
+        with Session(os.path.abspath(args[0]), screen="800x600x24") as servers:
+            session = ScreenReader(servers, lang)
             try:
                 wid = session.setup()
                 session.log_offset = len(session.log_text())
-                for step, keys, patterns in STEPS:
+                for step, keys, patterns in steps:
                     session.xdotool("windowfocus", "--sync", wid)
                     for key in keys:
                         session.xdotool("key", "--window", wid, "--delay", "60", key)
@@ -247,8 +306,8 @@ def main():
                     for line in lines:
                         print(f"    SPEECH OUTPUT: '{line}'")
                     if step == PLAYBACK_STEP:
-                        check_pace(lines)
-                check_panel_described(session.log_text())
+                        check_pace(lines, voice)
+                check_panel_described(session.log_text(), panel)
             except (Failure, Timeout, RuntimeError) as failure:
                 print(f"FAIL: {failure}", file=sys.stderr)
                 print(f"hueloop's output:\n{session.app_output()}", file=sys.stderr)
