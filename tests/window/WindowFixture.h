@@ -10,6 +10,7 @@
 #include "ui/Hueloopu.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QScreen>
 #include <QTest>
 
@@ -73,6 +74,15 @@ public:
     {
         focusList();
         QTest::keyClick(Form->ListBoxShowEvents, Qt::Key_Delete);
+    }
+
+    // The pointer resting on strip Index, as the toolkit tells the list when a tooltip is due.
+    void hoverStrip(int Index)
+    {
+        const QPoint At = stripPoint(Index, 20, -1);
+        QWidget *View = Form->ListBoxShowEvents->viewport();
+        QHelpEvent Help(QEvent::ToolTip, At, View->mapToGlobal(At));
+        QApplication::sendEvent(View, &Help);
     }
 
     void pressPlay() { QTest::mouseClick(Form->BtnPlayEvents, Qt::LeftButton); }
@@ -156,6 +166,16 @@ public:
 
     // ---- what the screen shows
 
+    // (X, Y) within strip Index, in the list's viewport; -1 for the middle. Strips are placed by
+    // the list's own ItemHeight() and TopIndex().
+    QPoint stripPoint(int Index, int X = -1, int Y = -1) const
+    {
+        const TListBox *List = Form->ListBoxShowEvents;
+        const int Height = List->ItemHeight();
+        return QPoint(X < 0 ? List->viewport()->width() / 2 : X,
+                      (Index - List->TopIndex()) * Height + (Y < 0 ? Height / 2 : Y));
+    }
+
     // Lets the window do the paints it has asked for, as it would in a moment on its own.
     static void settle() { QCoreApplication::processEvents(); }
 
@@ -194,6 +214,23 @@ public:
     {
         const QImage Fresh = Form->ListBoxShowEvents->viewport()->grab().toImage();
         return Fresh.pixelColor(stripPoint(Index, X, Y) * Fresh.devicePixelRatio());
+    }
+
+    // Whether the whole of strip Index lies within the list's view, placed by ItemHeight().
+    bool stripWhollyInView(int Index) const
+    {
+        const TListBox *List = Form->ListBoxShowEvents;
+        const int Top = stripPoint(Index, 0, 0).y();
+        return Top >= 0 && Top + List->ItemHeight() <= List->viewport()->height();
+    }
+    // The first and the last strip that show whole in the view, as a user counts them.
+    int firstStripInView() const { return Form->ListBoxShowEvents->TopIndex(); }
+    int lastStripInView() const
+    {
+        int Last = firstStripInView();
+        while (Last + 1 < Form->ListBoxShowEvents->Items.Count() && stripWhollyInView(Last + 1))
+            ++Last;
+        return Last;
     }
 
     // ---- what was recorded
@@ -247,13 +284,4 @@ public:
 
 private:
     bool FOwned = true;
-
-    // (X, Y) within strip Index, in the list's viewport; -1 for the middle.
-    QPoint stripPoint(int Index, int X, int Y) const
-    {
-        const TListBox *List = Form->ListBoxShowEvents;
-        const int Height = List->ItemHeight();
-        return QPoint(X < 0 ? List->viewport()->width() / 2 : X,
-                      (Index - List->TopIndex()) * Height + (Y < 0 ? Height / 2 : Y));
-    }
 };

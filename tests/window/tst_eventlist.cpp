@@ -17,6 +17,45 @@ const QColor Yellow = toQColor(clYellow);
 const QColor Red = toQColor(clRed);
 const QColor Black = toQColor(clBlack);
 
+// More strips than fit at any of the window heights below.
+QString manyPresses()
+{
+    return QString("GYRRGYYRGGRYGRYYGRRGYGRRYGGYRYGRGYYRGR").repeated(2);
+}
+
+// The window heights the list is tried at besides its own: smaller and larger.
+const int Smaller = 150;
+const int Larger = 400;
+
+Qt::Key keyOf(const QString &Name)
+{
+    return Name == u"Up"      ? Qt::Key_Up
+        : Name == u"Down"     ? Qt::Key_Down
+        : Name == u"PageUp"   ? Qt::Key_PageUp
+        : Name == u"PageDown" ? Qt::Key_PageDown
+        : Name == u"Home"     ? Qt::Key_Home
+        : Name == u"End"      ? Qt::Key_End
+                              : Qt::Key_unknown;
+}
+
+// What a strip says to whoever cannot tell its colour, worked out from the presses alone.
+QString wordsFor(const QString &Presses, int Index, int Current)
+{
+    const QChar Letter = Presses[Index];
+    const QString Colour = Letter == u'G' ? "Green" : Letter == u'Y' ? "Yellow" : "Red";
+    return QString("%1, event %2 of %3").arg(Colour).arg(Index + 1).arg(Presses.size())
+        + (Index == Current ? ", current" : "");
+}
+
+// Makes the window Height pixels high, as a user dragging its edge does; the list follows.
+bool resizeWindow(WindowFixture &W, int Height)
+{
+    const int Before = W.Form->ListBoxShowEvents->viewport()->height();
+    W.Form->resize(W.Form->width(), Height);
+    QCoreApplication::processEvents();
+    return W.Form->ListBoxShowEvents->viewport()->height() != Before;
+}
+
 } // namespace
 
 class tst_EventList : public QObject
@@ -33,6 +72,10 @@ private slots:
     void clickOnStripReplaysIt();
     void clickBelowTheStripsDoesNothing();
     void keyboardSelectionReplays();
+    void keysBringTheSelectionIntoView_data();
+    void keysBringTheSelectionIntoView();
+    void pageKeysMoveByWhatIsInView_data();
+    void pageKeysMoveByWhatIsInView();
     void focusMarkIsDrawnOverTheFrame();
     void programChangesCauseNoClick();
     void deleteKey_data();
@@ -42,6 +85,7 @@ private slots:
     void selectionWithNothingSelectedReports();
     void clearKeepsCurrent();
     void screenReaderReadsStrips();
+    void everyStripsTooltipSaysItsWords();
     void controlsHaveNames();
 
 private:
@@ -219,6 +263,105 @@ void tst_EventList::keyboardSelectionReplays()
     QCOMPARE(recorded(W), "GYRGR");
 }
 
+void tst_EventList::keysBringTheSelectionIntoView_data()
+{
+    QTest::addColumn<int>("height"); // of the window, once the strips are in; 0 leaves it
+    QTest::addColumn<QString>("keys");
+    const QString Ups = QString(" Up").repeated(12);
+    const QString Downs = QString(" Down").repeated(12);
+    QTest::addRow("Up past the top") << 0 << "End" + Ups;
+    QTest::addRow("Down past the bottom") << 0 << "Home" + Downs;
+    QTest::addRow("PageUp past the top") << 0 << "End PageUp PageUp PageUp";
+    QTest::addRow("PageDown past the bottom") << 0 << "Home PageDown PageDown PageDown";
+    QTest::addRow("End and Home, window made smaller") << Smaller << "End Home End";
+    QTest::addRow("End and Home, window made larger") << Larger << "End Home End";
+    QTest::addRow("Up past the top, window made smaller") << Smaller << "End" + Ups;
+    QTest::addRow("PageDown past the bottom, window made smaller")
+        << Smaller << "Home PageDown PageDown PageDown";
+}
+
+void tst_EventList::keysBringTheSelectionIntoView()
+{
+    const QString ManyPresses = manyPresses();
+    QFETCH(int, height);
+    QFETCH(QString, keys);
+    WindowFixture W;
+    W.press(ManyPresses);
+    if (height > 0)
+        QVERIFY(resizeWindow(W, height));
+    W.focusList();
+    TListBox *List = W.Form->ListBoxShowEvents;
+    for (const QString &Name : keys.split(u' ')) {
+        QTest::keyClick(List, keyOf(Name));
+        const int Selected = W.Form->Current();
+        if (Name == u"Home")
+            QCOMPARE(Selected, 0);
+        if (Name == u"End")
+            QCOMPARE(Selected, ManyPresses.size() - 1);
+        QVERIFY2(W.stripWhollyInView(Selected),
+                 qPrintable(QString("%1 selected strip %2, out of view (top %3)")
+                                .arg(Name)
+                                .arg(Selected)
+                                .arg(List->TopIndex())));
+        // A user sees it framed, in its colour, and the panel replaying it.
+        QCOMPARE(W.stripPixel(Selected, 21, 0), Black);
+        QCOMPARE(W.stripPixel(Selected), WindowFixture::shownColourOf(ManyPresses[Selected]));
+        QCOMPARE(W.Form->PanelPaint->Color(), WindowFixture::colourOf(ManyPresses[Selected]));
+    }
+    QVERIFY(W.Log.Messages.isEmpty());
+}
+
+void tst_EventList::pageKeysMoveByWhatIsInView_data()
+{
+    QTest::addColumn<int>("height"); // of the window, once the strips are in; 0 leaves it
+    QTest::addRow("as the window opens") << 0;
+    QTest::addRow("window made smaller") << Smaller;
+    QTest::addRow("window made larger") << Larger;
+}
+
+// A page is what the view shows: from the strip at the top of the view, PageDown selects the one
+// at its bottom, and from there the next PageDown moves as far again and brings that page into
+// view; PageUp goes the same way back.
+void tst_EventList::pageKeysMoveByWhatIsInView()
+{
+    const QString ManyPresses = manyPresses();
+    QFETCH(int, height);
+    WindowFixture W;
+    W.press(ManyPresses);
+    if (height > 0)
+        QVERIFY(resizeWindow(W, height));
+    W.focusList();
+    TListBox *List = W.Form->ListBoxShowEvents;
+    auto pressKey = [&](Qt::Key Key) {
+        QTest::keyClick(List, Key);
+        return W.Form->Current();
+    };
+    QCOMPARE(pressKey(Qt::Key_Home), 0);
+    const int Bottom = W.lastStripInView();
+    const int Page = Bottom - W.firstStripInView();
+    QVERIFY(Page >= 2);
+    QVERIFY(3 * Page < int(ManyPresses.size())); // room for the pages below
+
+    QCOMPARE(pressKey(Qt::Key_PageDown), Bottom);
+    QCOMPARE(W.firstStripInView(), 0); // already in view: nothing scrolls
+    QCOMPARE(pressKey(Qt::Key_PageDown), Bottom + Page);
+    QCOMPARE(W.lastStripInView(), Bottom + Page);
+    QCOMPARE(W.firstStripInView(), Bottom);
+    QCOMPARE(pressKey(Qt::Key_PageUp), Bottom);
+    QCOMPARE(W.firstStripInView(), Bottom);
+    QCOMPARE(pressKey(Qt::Key_PageUp), 0);
+    QCOMPARE(W.firstStripInView(), 0);
+    // Each one replayed the strip it reached.
+    QCOMPARE(W.Form->PanelPaint->Color(), WindowFixture::colourOf(ManyPresses[0]));
+    // At the ends a page goes no further than the end.
+    QCOMPARE(pressKey(Qt::Key_PageUp), 0);
+    pressKey(Qt::Key_End);
+    QCOMPARE(pressKey(Qt::Key_PageDown), ManyPresses.size() - 1);
+    QCOMPARE(pressKey(Qt::Key_PageUp), ManyPresses.size() - 1 - Page);
+    QCOMPARE(W.recordedColours(), ManyPresses); // moving replays, and records nothing
+    QVERIFY(W.Log.Messages.isEmpty());
+}
+
 void tst_EventList::focusMarkIsDrawnOverTheFrame()
 {
     WindowFixture W;
@@ -386,9 +529,28 @@ void tst_EventList::screenReaderReadsStrips()
     QCOMPARE(nameOf(1), "Red, event 2 of 2, current");
 
     // A strip's tooltip says the same, for whoever cannot tell its colour.
-    QHelpEvent Help(QEvent::ToolTip, QPoint(20, 8), List->viewport()->mapToGlobal(QPoint(20, 8)));
-    QApplication::sendEvent(List->viewport(), &Help);
-    QTRY_COMPARE(QToolTip::text(), "Green, event 1 of 2");
+    W.hoverStrip(0);
+    QCOMPARE(QToolTip::text(), "Green, event 1 of 2");
+}
+
+// Every strip's tooltip says that strip's words, wherever the list is scrolled to.
+void tst_EventList::everyStripsTooltipSaysItsWords()
+{
+    const QString ManyPresses = manyPresses();
+    WindowFixture W;
+    W.press(ManyPresses);
+    W.focusList();
+    TListBox *List = W.Form->ListBoxShowEvents;
+    for (Qt::Key Key : {Qt::Key_End, Qt::Key_Home}) {
+        QTest::keyClick(List, Key);
+        const int Current = W.Form->Current();
+        QVERIFY(W.lastStripInView() > W.firstStripInView());
+        for (int I = W.firstStripInView(); I <= W.lastStripInView(); ++I) {
+            W.hoverStrip(I);
+            QCOMPARE(QToolTip::text(), wordsFor(ManyPresses, I, Current));
+        }
+    }
+    QToolTip::hideText();
 }
 
 void tst_EventList::controlsHaveNames()
