@@ -6,8 +6,6 @@
 // event with the words for it, and the accessible tree follows the strips.
 #include "WindowFixture.h"
 
-#include "platform/controls/ListBoxAccessible.h"
-
 #include <QAccessible>
 #include <QHash>
 #include <QTest>
@@ -362,20 +360,31 @@ void tst_Accessibility::longListReadWholeStaysCheap()
     QFETCH(QString, before);
     QFETCH(QString, action);
 
-    // Ten times what a reader keeps: enough to tell a bound from a count, with every strip
-    // pressed for real in each row.
-    perform(QStringLiteral("G Y R ").repeated(250) + before);
-    readAllStrips();
-    TListBox *List = Form->ListBoxShowEvents;
-    const int RowsInView = List->viewport()->height() / List->ItemHeight() + 1;
-    EventsSent = 0;
-    perform(action);
-    // A strip kept (in view, or among those read last) renamed, and a few for the change itself
-    // (inserted or removed, focus, selection, the panel, what is said), for each step.
-    const int Steps = int(action.count(u' ')) + 1;
-    QVERIFY2(EventsSent <= Steps * (TListBoxAccessible::KeptBeyondView + RowsInView + 8),
-             qPrintable(QStringLiteral("%1 events").arg(EventsSent)));
-    QVERIFY(EventsSent > 0);
+    // The same action after a reader has read every strip of a recording, and of one six times
+    // as long: what a listener is sent must not grow with the strips read. Each strip is pressed
+    // for real, in a window of its own.
+    const int Rounds[] = {40, 250};
+    int Sent[2] = {};
+    for (int K = 0; K < 2; ++K) {
+        if (K > 0) {
+            cleanup();
+            init();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        perform(QStringLiteral("G Y R ").repeated(Rounds[K]) + before);
+        readAllStrips();
+        EventsSent = 0;
+        perform(action);
+        Sent[K] = EventsSent;
+    }
+    QVERIFY(Sent[0] > 0);
+    QVERIFY2(Sent[1] <= Sent[0],
+             qPrintable(QStringLiteral("%1 events after %2 strips read, %3 after %4")
+                            .arg(Sent[1])
+                            .arg(Rounds[1] * 3)
+                            .arg(Sent[0])
+                            .arg(Rounds[0] * 3)));
 }
 
 void tst_Accessibility::longListReadWholeKeepsLittle()
@@ -413,33 +422,50 @@ void tst_Accessibility::keptWordsAreKeptTrue_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("stillAnswer");
+    // Where the kept strips' events are after the action, and how many events there are: the
+    // words they must say are worked out from these and the presses alone.
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<int>("count");
 
-    QTest::addRow("a press") << "G" << true;
-    QTest::addRow("a delete before them") << "strip0 delete" << true;
-    QTest::addRow("clear") << "clear" << false;
+    QTest::addRow("a press") << "G" << true << 0 << 301;
+    QTest::addRow("a delete before them") << "strip0 delete" << true << -1 << 299;
+    QTest::addRow("clear") << "clear" << false << 0 << 0;
 }
 
 void tst_Accessibility::keptWordsAreKeptTrue()
 {
     QFETCH(QString, action);
     QFETCH(bool, stillAnswer);
+    QFETCH(int, moved);
+    QFETCH(int, count);
 
+    const QString Presses = QStringLiteral("GYR").repeated(100);
     perform(QStringLiteral("G Y R ").repeated(100));
     QAccessibleInterface *Reader = QAccessible::queryAccessibleInterface(Form->ListBoxShowEvents);
     ReaderKept.clear();
+    QHash<QAccessible::Id, int> PressOf; // which press each kept strip showed when read
     for (int I = 150; I < 153; ++I) {
         QAccessibleInterface *Strip = Reader->child(I);
         ReaderKept.insert(QAccessible::uniqueId(Strip), Strip->text(QAccessible::Name));
+        PressOf.insert(QAccessible::uniqueId(Strip), I);
     }
     perform(action);
 
+    // The current event stays the first in each row, far from the kept strips.
+    QCOMPARE(Form->Current(), 0);
     int Answering = 0;
     for (auto It = ReaderKept.cbegin(); It != ReaderKept.cend(); ++It) {
         QAccessibleInterface *Strip = QAccessible::accessibleInterface(It.key());
         if (!Strip || !Strip->isValid())
             continue;
         ++Answering;
-        QCOMPARE(It.value(), Strip->text(QAccessible::Name));
+        const QChar Letter = Presses[PressOf.value(It.key())];
+        const QString Colour = Letter == u'G' ? "Green" : Letter == u'Y' ? "Yellow" : "Red";
+        const QString Words = QStringLiteral("%1, event %2 of %3")
+                                  .arg(Colour)
+                                  .arg(PressOf.value(It.key()) + moved + 1)
+                                  .arg(count);
+        QCOMPARE(It.value(), Words);
     }
     QCOMPARE(Answering > 0, stillAnswer);
     ReaderKept.clear();
