@@ -23,8 +23,8 @@ import time
 
 from Xlib import X, protocol
 
-from harness import (ACCESSIBLE, CLEAR_EVENTS, GREEN, PANEL_PAINT, RED, YELLOW, Session,
-                     skip_if_sanitized)
+from harness import (ACCESSIBLE, CLEAR_EVENTS, GREEN, PANEL_PAINT, RED, YELLOW, Session, Timeout,
+                     skip_if_sanitized, wait_until)
 
 if len(sys.argv) < 3 or sys.argv[1] not in ("--as", "--data"):
     raise SystemExit(__doc__)
@@ -55,22 +55,17 @@ def fail(message):
 
 
 def wait_for(what, check, seconds=10):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = check()
-        if value:
-            return value
-        time.sleep(0.02)
-    fail("timed out waiting for " + what)
+    try:
+        return wait_until(check, what, seconds, interval=0.02)
+    except Timeout as e:
+        fail(str(e))
 
 
 def wait_for_value(check, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if check():
-            return True
-        time.sleep(0.02)
-    return False
+    try:
+        return wait_until(check, "a value", seconds, interval=0.02)
+    except Timeout:
+        return False
 
 
 def xdotool(*args):
@@ -238,15 +233,16 @@ def main():
             for colour in "YRY":
                 click(main_window, BUTTONS[colour])
             xdotool("mousemove", "--window", main_window.id, *PARK)
-            time.sleep(0.3)
+            # Handled, each press shows its strip or brings a report: then look.
+            wait_for("the strips, or a report, after Clear Events",
+                     lambda: find_window(dpy, "hueloop") or all(
+                         pixel(main_window, strip(i)) == COLOURS[colour]
+                         for i, colour in enumerate("YRY")), 5)
             if os.environ.get("OOM_DEBUG"):
                 after = counted_kib(program.pid)
                 print(f"after Clear Events and three presses: {after} KiB")
             if find_window(dpy, "hueloop"):
                 fail("presses after Clear Events were refused")
-            for i, colour in enumerate("YRY"):
-                wait_for(f"strip {i} after Clear Events",
-                         lambda: pixel(main_window, strip(i)) == COLOURS[colour], 5)
 
         run_out(first=True)
         # Every strip shown before is still there and replays its own colour.
@@ -266,7 +262,12 @@ def main():
         xdotool("key", "--window", main_window.id, "End")
         wait_for("the last strip to replay green",
                  lambda: pixel(main_window, place(PANEL_PAINT)) == COLOURS["G"], 5)
-        time.sleep(0.3)
+        # Home and Down replay strip 1's yellow only once End was handled to its end and no
+        # report holds the input: then look.
+        xdotool("key", "--window", main_window.id, "Home", "Down")
+        wait_for("strip 1 to replay yellow, or a report",
+                 lambda: find_window(dpy, "hueloop")
+                 or pixel(main_window, place(PANEL_PAINT)) == COLOURS[shown[1]], 5)
         if find_window(dpy, "hueloop"):
             fail("the last strip has no event behind it")
 

@@ -90,7 +90,8 @@ public:
 
     // A tick as the timer delivers it, through the platform's dispatch, so that playback moves
     // on without half a second's wait per event. The timer ticks only while it is on.
-    bool tick()
+    bool tick() { return tick(Form); }
+    static bool tick(TFrmHueloop *Form)
     {
         TTimer *Timer = Form->TimerPlayBack;
         if (!Timer->Enabled())

@@ -113,9 +113,9 @@ private slots:
 private:
     // Runs the user's steps in WindowFixture's words, separated by spaces: colour letters press
     // those buttons ("GYR"), "strip2" clicks strip 2, "clear", "start" and "play" press those
-    // buttons; here "play" and "tick" wait for the real timer, whose notifications a reader
-    // hears. Its own words: "tab" and "backtab" press Tab and Shift+Tab where the focus is, and
-    // "delete", "down" and "end" press those keys in the list.
+    // buttons, "tick" is one tick as the timer delivers it (what a reader hears of it is the
+    // same as of the real timer's). Its own words: "tab" and "backtab" press Tab and Shift+Tab
+    // where the focus is, and "delete", "down" and "end" press those keys in the list.
     void perform(const QString &Steps);
     // What a screen reader does when it walks the list: reads every strip.
     void readAllStrips();
@@ -182,15 +182,15 @@ void tst_Accessibility::perform(const QString &Steps)
         } else if (Step == u"start") {
             QTest::mouseClick(Form->BtnPlayEvents, Qt::LeftButton);
         } else if (Step == u"tick") {
-            const int Before = Form->Current();
-            QTRY_VERIFY_WITH_TIMEOUT(Form->Current() != Before, 2000);
+            QVERIFY2(WindowFixture::tick(Form), "tick with the playback timer off");
         } else if (Step == u"clear") {
             QTest::mouseClick(Form->BtnClearEvents, Qt::LeftButton);
         } else if (Step == u"play") {
             QTest::mouseClick(Form->BtnPlayEvents, Qt::LeftButton);
-            // Each event takes half a second, and one more tick ends playback.
-            const int Ticks = Form->Recorder()->Count() + 1;
-            QTRY_VERIFY_WITH_TIMEOUT(!Form->TimerPlayBack->Enabled(), Ticks * 500 + 3000);
+            // A tick for each event, and one more that ends playback.
+            for (int Ticks = Form->Recorder()->Count() + 1; Ticks > 0; --Ticks)
+                QVERIFY2(WindowFixture::tick(Form), "playback ended early");
+            QVERIFY2(!Form->TimerPlayBack->Enabled(), "playback still on");
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + Step));
         }

@@ -231,6 +231,64 @@ std::function<void()> keyPress(QWidget *Target, Qt::Key Key)
     return [Target, Press] { QCoreApplication::sendEvent(Target, Press.get()); };
 }
 
+// Runs a look at what an action left once the paints it asked for are done, with no clock: it
+// goes behind whatever the loop has queued, at the lowest priority (the toolkit's own for its
+// paint requests), and round again as long as the round before saw anything painted. What it
+// asks for itself is not counted.
+class AfterPaints : public QObject
+{
+public:
+    explicit AfterPaints(std::function<void()> Look) : FLook(std::move(Look))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~AfterPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // From the action's own handler, before it: the first round only goes round again, behind
+    // what the action queues.
+    void start()
+    {
+        Rounds = 0;
+        FPainted = true;
+        post();
+    }
+    int Rounds = 0;
+    // Past this the window is taken to paint for ever, and is looked at all the same.
+    static constexpr int MostRounds = 64;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint || Event->type() == QEvent::UpdateRequest)
+            FPainted = true;
+        return false;
+    }
+    bool event(QEvent *Event) override
+    {
+        if (Event->type() != QEvent::User)
+            return QObject::event(Event);
+        ++Rounds;
+        if (FPainted && Rounds < MostRounds) {
+            FPainted = false;
+            post();
+        } else
+            FLook();
+        return true;
+    }
+
+private:
+    void post()
+    {
+        const bool WasArmed = Armed;
+        Armed = false;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+        Armed = WasArmed;
+    }
+
+    std::function<void()> FLook;
+    bool FPainted = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -339,16 +397,9 @@ void tst_Refusal::everyRequestOfAnActionRefused()
 
         // The action, and the paints and whatever else the loop does for it; then a look at
         // what came of it, and the window closes.
-        QTimer Act, Look;
-        Act.setSingleShot(true);
-        Look.setSingleShot(true);
-        connect(&Act, &QTimer::timeout, &Act, [&] {
-            arm(Nth);
-            Deliver();
-        });
         bool Looked = false, Whole = false, Untouched = false;
         QString Events, Strips;
-        connect(&Look, &QTimer::timeout, &Look, [&] {
+        AfterPaints Look([&] {
             Armed = false;
             Looked = true;
             W.settle();
@@ -357,11 +408,22 @@ void tst_Refusal::everyRequestOfAnActionRefused()
             Whole = action.Happened(W, Untouched);
             Form->close();
         });
+        QTimer Act;
+        Act.setSingleShot(true);
+        connect(&Act, &QTimer::timeout, &Act, [&] {
+            // Started first: what the action throws past its handler leaves this handler too.
+            Look.start();
+            arm(Nth);
+            Deliver();
+        });
         Act.start(0);
-        Look.start(50);
         Program.Run();
         Armed = false;
         QVERIFY2(Looked, "the loop ended before the action was looked at");
+        QVERIFY2(
+            Look.Rounds < AfterPaints::MostRounds,
+            qPrintable(
+                QString("request %1: still painting after %2 rounds").arg(Nth).arg(Look.Rounds)));
         if (!Refused)
             break; // the action needed fewer requests than this
 
