@@ -120,11 +120,13 @@ void tst_EventList::stripsAndFrame()
     QCOMPARE(W.stripPixel(2), Red);
     // The position is 0: the first strip has a one-pixel black frame, the others none.
     const int Right = W.Form->ListBoxShowEvents->viewport()->width() - 1;
-    for (auto [X, Y] : {std::pair{0, 0}, {Right, 0}, {0, 15}, {Right, 15}, {20, 0}, {0, 8}})
+    const int Bottom = W.Form->ListBoxShowEvents->ItemHeight() - 1;
+    for (auto [X, Y] :
+         {std::pair{0, 0}, {Right, 0}, {0, Bottom}, {Right, Bottom}, {20, 0}, {0, Bottom / 2}})
         QCOMPARE(W.stripPixel(0, X, Y), Black);
     QCOMPARE(W.stripPixel(0, 1, 1), Lime);
     QCOMPARE(W.stripPixel(1, 0, 0), Yellow);
-    QCOMPARE(W.stripPixel(2, Right, 15), Red);
+    QCOMPARE(W.stripPixel(2, Right, Bottom), Red);
     // Below the last strip, the list's own colour.
     QCOMPARE(W.stripPixel(3), toQColor(clBtnFace));
 }
@@ -226,7 +228,7 @@ void tst_EventList::clickBelowTheStripsDoesNothing()
     WindowFixture W;
     QVERIFY(W.act("GGGGGGG play clear GY")); // two events, the position at 7
     QCOMPARE(W.Form->Current(), 7);
-    QTest::mouseClick(W.Form->ListBoxShowEvents->viewport(), Qt::LeftButton, {}, QPoint(20, 100));
+    QTest::mouseClick(W.Form->ListBoxShowEvents->viewport(), Qt::LeftButton, {}, W.stripPoint(6));
     QCOMPARE(W.Form->Current(), 7);
     QCOMPARE(W.Form->PanelPaint->Color(), clYellow);
     QVERIFY(W.Log.Messages.isEmpty());
@@ -429,7 +431,8 @@ void tst_EventList::deleteKey()
     for (int I = 0; I < after.size(); ++I)
         QCOMPARE(W.stripPixel(I), WindowFixture::shownColourOf(after[I]));
     QCOMPARE(W.stripPixel(int(after.size())), toQColor(clBtnFace));
-    QCOMPARE(W.stripPixel(int(after.size()), 0, 15), toQColor(clBtnFace));
+    QCOMPARE(W.stripPixel(int(after.size()), 0, W.Form->ListBoxShowEvents->ItemHeight() - 1),
+             toQColor(clBtnFace));
     // The event that moved into the position's place is framed when the list next paints it.
     if (currentAfter >= 0 && currentAfter < after.size()) {
         QCOMPARE(W.nextPaintStripPixel(currentAfter, 21, 0), Black);
@@ -516,7 +519,7 @@ void tst_EventList::screenReaderReadsStrips()
     QCOMPARE(Reader->child(2)->role(), QAccessible::ListItem);
     QCOMPARE(Reader->indexOfChild(Reader->child(2)), 2);
 
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(20, 24));
+    W.clickStrip(1);
     QCOMPARE(nameOf(1), "Yellow, event 2 of 3, current");
     QVERIFY(Reader->child(1)->state().selected);
     QVERIFY(!Reader->child(0)->state().selected);

@@ -329,7 +329,7 @@ void tst_Refusal::everyRequestOfAnActionRefused_data()
     // the strip.
     QTest::addRow("replay") << Action{
         [](WindowFixture &W) {
-            return mousePress(W.Form->ListBoxShowEvents->viewport(), {10, 24});
+            return mousePress(W.Form->ListBoxShowEvents->viewport(), W.stripPoint(1, 10));
         },
         [](WindowFixture &W, bool &Untouched) {
             Untouched = W.recordedColours() == "GYR";

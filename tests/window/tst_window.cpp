@@ -171,7 +171,7 @@ void tst_Window::startState()
     QCOMPARE(Form->BtnGreen->font().pixelSize(), 13);
     QTRY_COMPARE(QApplication::focusWidget(), Form->BtnPlayEvents);
     // The panel shows the button face until a colour is applied.
-    QCOMPARE(W.pixel(Form->PanelPaint, QPoint(38, 32)), toQColor(clBtnFace));
+    QCOMPARE(W.pixel(Form->PanelPaint, Form->PanelPaint->rect().center()), toQColor(clBtnFace));
 }
 
 namespace {
