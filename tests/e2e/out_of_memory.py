@@ -16,15 +16,15 @@ running out by design, and its shadow memory is address space by the terabyte.
 """
 
 import os
-import re
 import subprocess
 import sys
 import time
 
-from Xlib import X, protocol
+from Xlib import X
 
 from harness import (ACCESSIBLE, CLEAR_EVENTS, GREEN, PANEL_PAINT, RED, YELLOW, Session, Timeout,
-                     skip_if_sanitized, wait_until)
+                     ask_to_close, close_reports_until_quiet, skip_if_sanitized, status_kib,
+                     wait_until)
 
 if len(sys.argv) < 3 or sys.argv[1] not in ("--as", "--data"):
     raise SystemExit(__doc__)
@@ -98,18 +98,8 @@ def pixel(window, at):
     return (r, g, b)
 
 
-def close_window(dpy, window):
-    protocols = dpy.intern_atom("WM_PROTOCOLS")
-    delete = dpy.intern_atom("WM_DELETE_WINDOW")
-    event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-    window.send_event(event)
-    dpy.flush()
-
-
 def counted_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        return int(re.search(COUNTED + r":\s+(\d+) kB", status.read()).group(1))
+    return status_kib(pid, COUNTED)
 
 
 
@@ -210,19 +200,15 @@ def main():
                       "the reserve")
             # Presses already on their way when the box opened are refused and reported too,
             # until memory is found again: close reports until no more come.
-            reports = 0
-            quiet_since = time.monotonic()
-            while time.monotonic() - quiet_since < 1.0:
-                if reports >= MAX_REPORTS:
-                    fail("reports keep coming")
-                box = find_window(dpy, "hueloop")
-                if box is None:
-                    time.sleep(0.05)
-                    continue
-                reports += 1
-                close_window(dpy, box)
+            def close(box):
+                ask_to_close(dpy, box)
                 wait_for("the report to close", lambda: find_window(dpy, "hueloop") is None)
-                quiet_since = time.monotonic()
+            try:
+                reports = close_reports_until_quiet(
+                    lambda: [box for box in [find_window(dpy, "hueloop")] if box is not None],
+                    close, 1.0, most=MAX_REPORTS)
+            except Timeout as e:
+                fail(str(e))
             print(f"{reports} reports")
             xdotool("mousemove", "--window", main_window.id, *PARK)
             time.sleep(0.3)
@@ -277,7 +263,7 @@ def main():
             run_out(first=False)
             make_room()
 
-        close_window(dpy, main_window)
+        ask_to_close(dpy, main_window)
         try:
             status = program.wait(timeout=10)
         except subprocess.TimeoutExpired:

@@ -9,6 +9,7 @@
 #include "platform/controls/Control.h"
 #include "ui/Hueloopu.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QScreen>
@@ -171,6 +172,10 @@ public:
     // the list's own ItemHeight() and TopIndex().
     QPoint stripPoint(int Index, int X = -1, int Y = -1) const
     {
+        return stripPoint(Form, Index, X, Y);
+    }
+    static QPoint stripPoint(const TFrmHueloop *Form, int Index, int X = -1, int Y = -1)
+    {
         const TListBox *List = Form->ListBoxShowEvents;
         const int Height = List->ItemHeight();
         return QPoint(X < 0 ? List->viewport()->width() / 2 : X,
@@ -232,6 +237,13 @@ public:
         while (Last + 1 < Form->ListBoxShowEvents->Items.Count() && stripWhollyInView(Last + 1))
             ++Last;
         return Last;
+    }
+
+    // What a screen reader reads as Object's name; empty for an object it cannot see.
+    static QString accessibleName(QObject *Object)
+    {
+        QAccessibleInterface *Interface = QAccessible::queryAccessibleInterface(Object);
+        return Interface ? Interface->text(QAccessible::Name) : QString();
     }
 
     // ---- what was recorded

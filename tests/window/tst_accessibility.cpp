@@ -162,10 +162,8 @@ void tst_Accessibility::perform(const QString &Steps)
             for (QChar Letter : Step)
                 QTest::mouseClick(WindowFixture::colourButton(Form, Letter), Qt::LeftButton);
         } else if (const int Index = WindowFixture::stripOf(Step); Index >= 0) {
-            QTest::mouseClick(
-                List->viewport(), Qt::LeftButton, {},
-                QPoint(20,
-                       (Index - List->TopIndex()) * List->ItemHeight() + List->ItemHeight() / 2));
+            QTest::mouseClick(List->viewport(), Qt::LeftButton, {},
+                              WindowFixture::stripPoint(Form, Index, 20));
             QCoreApplication::processEvents();
         } else if (Step == u"tab" || Step == u"backtab") {
             QVERIFY(Form->focusWidget());

@@ -559,9 +559,7 @@ void tst_EventList::everyStripsTooltipSaysItsWords()
 void tst_EventList::controlsHaveNames()
 {
     WindowFixture W;
-    auto nameOf = [](QWidget *Widget) {
-        return QAccessible::queryAccessibleInterface(Widget)->text(QAccessible::Name);
-    };
+    const auto nameOf = &WindowFixture::accessibleName;
     QCOMPARE(nameOf(W.Form->BtnGreen), "Green");
     QCOMPARE(nameOf(W.Form->BtnPlayEvents), "Play Events");
     QCOMPARE(nameOf(W.Form->BtnClearEvents), "Clear Events");

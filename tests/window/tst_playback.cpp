@@ -27,12 +27,6 @@ public:
     QList<qint64> Ticks;
 };
 
-QString accessibleName(QWidget *Widget)
-{
-    QAccessibleInterface *Interface = QAccessible::queryAccessibleInterface(Widget);
-    return Interface ? Interface->text(QAccessible::Name) : QString();
-}
-
 } // namespace
 
 class tst_Playback : public QObject
@@ -208,7 +202,7 @@ void tst_Playback::playback()
     QCOMPARE(W.Form->Current(), current);
     QCOMPARE(W.recordedColours(), recorded);
     QCOMPARE(W.stripColours(), recorded);
-    QCOMPARE(accessibleName(QApplication::focusWidget()), focus);
+    QCOMPARE(WindowFixture::accessibleName(QApplication::focusWidget()), focus);
     if (reported) {
         QCOMPARE(W.Log.Messages, QStringList{"EventList Error."});
         QCOMPARE(W.Log.Senders, QList<TObject *>{W.Form->TimerPlayBack});

@@ -15,6 +15,8 @@
 
 #include "WindowFixture.h"
 
+#include "tests/support/NthRequest.h"
+
 #include "platform/memory/Memory.h"
 
 #include <QKeyEvent>
@@ -60,10 +62,8 @@ TRealloc RealRealloc = nullptr;
 #endif
 
 pthread_t MainThread;
-bool Armed = false;
-long Requests = 0;
-long RefuseAt = 0;
-bool Refused = false;
+// Only the requests whose maker is this program's own code are counted.
+NthRequest Counted;
 
 // Code between a request and whoever made it: stepped over on the way up.
 struct CodeRange
@@ -123,29 +123,23 @@ _Unwind_Reason_Code findMaker(_Unwind_Context *Context, void *Verdict)
 
 REPLACEMENT bool refuseThisOne(bool Anywhere)
 {
-    if (!Armed || !pthread_equal(pthread_self(), MainThread))
+    if (!Counted.Armed || !pthread_equal(pthread_self(), MainThread))
         return false;
     bool Ours = Anywhere;
     if (!Ours) {
-        Armed = false; // the walk itself asks for nothing, but should it, it is not counted
+        Counted.Armed = false; // the walk itself asks for nothing, but should it, it is not counted
         _Unwind_Backtrace(findMaker, &Ours);
-        Armed = true;
+        Counted.Armed = true;
     }
-    if (!Ours || ++Requests != RefuseAt)
-        return false;
-    Refused = true;
-    return true;
+    return Ours && Counted.chosen();
 }
 
 void arm(long Nth)
 {
     if (OwnCount == 0)
         dl_iterate_phdr(noteLibrary, nullptr);
-    Requests = 0;
-    RefuseAt = Nth;
-    Refused = false;
     MainThread = pthread_self();
-    Armed = true;
+    Counted.arm(Nth);
 }
 
 } // namespace
@@ -279,10 +273,10 @@ protected:
 private:
     void post()
     {
-        const bool WasArmed = Armed;
-        Armed = false;
+        const bool WasArmed = Counted.Armed;
+        Counted.Armed = false;
         QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
-        Armed = WasArmed;
+        Counted.Armed = WasArmed;
     }
 
     std::function<void()> FLook;
@@ -298,7 +292,7 @@ class tst_Refusal : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { Armed = false; }
+    void cleanup() { Counted.disarm(); }
     void everyRequestOfAnActionRefused_data();
     void everyRequestOfAnActionRefused();
 
@@ -400,7 +394,7 @@ void tst_Refusal::everyRequestOfAnActionRefused()
         bool Looked = false, Whole = false, Untouched = false;
         QString Events, Strips;
         AfterPaints Look([&] {
-            Armed = false;
+            Counted.disarm();
             Looked = true;
             W.settle();
             Events = W.recordedColours();
@@ -418,13 +412,13 @@ void tst_Refusal::everyRequestOfAnActionRefused()
         });
         Act.start(0);
         Program.Run();
-        Armed = false;
+        Counted.disarm();
         QVERIFY2(Looked, "the loop ended before the action was looked at");
         QVERIFY2(
             Look.Rounds < AfterPaints::MostRounds,
             qPrintable(
                 QString("request %1: still painting after %2 rounds").arg(Nth).arg(Look.Rounds)));
-        if (!Refused)
+        if (!Counted.came())
             break; // the action needed fewer requests than this
 
         const QString At = QString("request %1: ").arg(Nth);

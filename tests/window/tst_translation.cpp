@@ -28,12 +28,6 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-QString nameOf(QObject *Object)
-{
-    QAccessibleInterface *Interface = QAccessible::queryAccessibleInterface(Object);
-    return Interface ? Interface->text(QAccessible::Name) : QString();
-}
-
 // What the window last told a screen reader; empty before its first message.
 QString lastSaid(TFrmHueloop *Form)
 {
@@ -108,8 +102,8 @@ void tst_Translation::namesAndCaptions()
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
     // What screen readers call the controls, and the panel's colour, are translated.
-    QCOMPARE(nameOf(Form->PanelPaint), "[Colour]");
-    QCOMPARE(nameOf(Form->ListBoxShowEvents), "[Recorded events]");
+    QCOMPARE(WindowFixture::accessibleName(Form->PanelPaint), "[Colour]");
+    QCOMPARE(WindowFixture::accessibleName(Form->ListBoxShowEvents), "[Recorded events]");
     QAccessibleInterface *Panel = QAccessible::queryAccessibleInterface(Form->PanelPaint);
     QCOMPARE(Panel->text(QAccessible::Value), "[Button face]");
     W.press("Y");
@@ -126,7 +120,7 @@ void tst_Translation::namesAndCaptions()
     };
     for (const auto &[Button, Caption] : Captions) {
         QCOMPARE(Button->text(), Caption);
-        QCOMPARE(nameOf(Button), Caption);
+        QCOMPARE(WindowFixture::accessibleName(Button), Caption);
     }
     QVERIFY(W.act("play delete"));
     QCOMPARE(W.Log.Messages, QStringList{"EventList Error."});
