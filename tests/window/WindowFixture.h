@@ -118,9 +118,10 @@ public:
     // Steps as a user takes them, separated by spaces: colour letters press those buttons
     // ("GYR"), "strip2" clicks strip 2 (counted from 0), "play" runs Play Events to its end,
     // "start" presses Play Events and leaves playback running, "tick" is one tick of its timer,
-    // "clear" presses Clear Events, "delete" presses Delete in the list. False if a step could not
-    // be taken (a tick with the timer off, or playback that does not end). tst_accessibility speaks
-    // the same words, through the two readers below, and adds its own for keys.
+    // "clear" presses Clear Events, "delete" presses Delete in the list, "below" clicks the list
+    // a strip's height below its last strip. False if a step could not be taken (a tick with the
+    // timer off, or playback that does not end). tst_accessibility speaks the same words, through
+    // the two readers below, and adds its own for keys.
     bool act(const QString &Steps)
     {
         for (const QString &Step : Steps.split(u' ', Qt::SkipEmptyParts)) {
@@ -140,6 +141,8 @@ public:
                 pressClear();
             else if (Step == u"delete")
                 pressDelete();
+            else if (Step == u"below")
+                clickStrip(Form->ListBoxShowEvents->Items.Count() + 1);
             else if (isColours(Step))
                 press(Step);
             else {

@@ -70,20 +70,20 @@ private slots:
     void entryWithoutBrushStaysUndrawn();
     void clickOnStripReplaysIt_data();
     void clickOnStripReplaysIt();
-    void clickBelowTheStripsDoesNothing();
     void keyboardSelectionReplays();
     void keysBringTheSelectionIntoView_data();
     void keysBringTheSelectionIntoView();
     void pageKeysMoveByWhatIsInView_data();
     void pageKeysMoveByWhatIsInView();
     void focusMarkIsDrawnOverTheFrame();
-    void programChangesCauseNoClick();
     void deleteKey_data();
     void deleteKey();
     void deleteWithNoEventReports_data();
     void deleteWithNoEventReports();
     void selectionWithNothingSelectedReports();
-    void clearKeepsCurrent();
+    void clearLeavesNoStripOnScreen();
+    void stepsThatReplayNothing_data();
+    void stepsThatReplayNothing();
     void screenReaderReadsStrips();
     void everyStripsTooltipSaysItsWords();
     void controlsHaveNames();
@@ -220,17 +220,6 @@ void tst_EventList::clickOnStripReplaysIt()
     W.press(Letter == u'R' ? "G" : "R");
     W.clickStrip(strip);
     QCOMPARE(W.Form->PanelPaint->Color(), Own);
-    QVERIFY(W.Log.Messages.isEmpty());
-}
-
-void tst_EventList::clickBelowTheStripsDoesNothing()
-{
-    WindowFixture W;
-    QVERIFY(W.act("GGGGGGG play clear GY")); // two events, the position at 7
-    QCOMPARE(W.Form->Current(), 7);
-    QTest::mouseClick(W.Form->ListBoxShowEvents->viewport(), Qt::LeftButton, {}, W.stripPoint(6));
-    QCOMPARE(W.Form->Current(), 7);
-    QCOMPARE(W.Form->PanelPaint->Color(), clYellow);
     QVERIFY(W.Log.Messages.isEmpty());
 }
 
@@ -380,26 +369,6 @@ void tst_EventList::focusMarkIsDrawnOverTheFrame()
     QCOMPARE(W.stripPixel(1, 2, 0), Black);
 }
 
-void tst_EventList::programChangesCauseNoClick()
-{
-    // Strip 1 selected, the position moved on past it by a playback: a click notification
-    // would set the position back to the selection and replay yellow.
-    WindowFixture W;
-    QVERIFY(W.act("GYR strip1 play"));
-    QCOMPARE(W.Form->Current(), 3);
-    QCOMPARE(W.Form->ListBoxShowEvents->ItemIndex(), 1);
-    W.press("G"); // appends a strip
-    QCOMPARE(W.Form->Current(), 3);
-    QCOMPARE(W.Form->PanelPaint->Color(), clLime);
-    W.pressDelete(); // removes the last strip
-    QCOMPARE(W.Form->Current(), 2);
-    QCOMPARE(W.Form->PanelPaint->Color(), clLime);
-    W.pressClear(); // removes the selected strip with the rest
-    QCOMPARE(W.Form->Current(), 2);
-    QCOMPARE(W.Form->PanelPaint->Color(), clLime);
-    QVERIFY(W.Log.Messages.isEmpty());
-}
-
 void tst_EventList::deleteKey_data()
 {
     QTest::addColumn<QString>("before");
@@ -439,17 +408,13 @@ void tst_EventList::deleteKey()
         QCOMPARE(W.nextPaintStripPixel(currentAfter),
                  WindowFixture::shownColourOf(after[currentAfter]));
     }
-    // With the only event gone, the next press of Delete reports.
-    if (after.isEmpty()) {
-        W.pressDelete();
-        QCOMPARE(W.Log.Messages, QStringList{"EventList Error."});
-    }
 }
 
 void tst_EventList::deleteWithNoEventReports_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("current");
+    QTest::addRow("the only one deleted") << "Y strip0 delete" << -1;
     QTest::addRow("current at -1") << "Y strip0 delete GYR" << -1;
     QTest::addRow("current at count") << "GYR play" << 3;
     QTest::addRow("empty list") << "" << 0;
@@ -484,16 +449,12 @@ void tst_EventList::selectionWithNothingSelectedReports()
     QCOMPARE(recorded(W), "GY");
 }
 
-void tst_EventList::clearKeepsCurrent()
+// After Clear Events no old strip, nor its frame, is left on screen, and the next press recorded
+// at the position kept is framed.
+void tst_EventList::clearLeavesNoStripOnScreen()
 {
     WindowFixture W;
-    W.press("GYRG");
-    W.clickStrip(3);
-    QCOMPARE(W.Form->Current(), 3);
-    W.pressClear();
-    QCOMPARE(recorded(W), "");
-    QCOMPARE(W.Form->Current(), 3);
-    // No old strip, nor its frame, is left on screen.
+    QVERIFY(W.act("GYRG strip3 clear"));
     for (int I = 0; I < 4; ++I) {
         QCOMPARE(W.stripPixel(I), toQColor(clBtnFace));
         QCOMPARE(W.stripPixel(I, 21, 0), toQColor(clBtnFace));
@@ -502,6 +463,47 @@ void tst_EventList::clearKeepsCurrent()
     for (int I = 0; I < 3; ++I)
         QCOMPARE(W.stripPixel(I, 20, 0), Red);
     QCOMPARE(W.stripPixel(3, 20, 0), Black);
+}
+
+// What replays nothing and leaves the position where it was: the position, the selection, the
+// panel and the reports after each run of steps.
+void tst_EventList::stepsThatReplayNothing_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("recorded");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QChar>("panel");
+    QTest::addRow("a click below the strips") << "GGGGGGG play clear GY below"
+                                              << "GY" << 7 << -1 << QChar(u'Y');
+    // Strip 1 selected, the position moved on past it by a playback: a click notification
+    // would set the position back to the selection and replay yellow.
+    QTest::addRow("a press appends a strip") << "GYR strip1 play G"
+                                             << "GYRG" << 3 << 1 << QChar(u'G');
+    QTest::addRow("Delete removes the last strip") << "GYR strip1 play G delete"
+                                                   << "GYR" << 2 << 1 << QChar(u'G');
+    QTest::addRow("Clear Events removes the selected strip") << "GYR strip1 play G delete clear"
+                                                             << "" << 2 << -1 << QChar(u'G');
+    QTest::addRow("Clear Events keeps the position") << "GYRG strip3 clear"
+                                                     << "" << 3 << -1 << QChar(u'G');
+    QTest::addRow("presses after Clear Events") << "GYRG strip3 clear RRRR"
+                                                << "RRRR" << 3 << -1 << QChar(u'R');
+}
+
+void tst_EventList::stepsThatReplayNothing()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, recorded);
+    QFETCH(int, current);
+    QFETCH(int, selected);
+    QFETCH(QChar, panel);
+    WindowFixture W;
+    QVERIFY(W.act(steps));
+    QCOMPARE(tst_EventList::recorded(W), recorded);
+    QCOMPARE(W.Form->Current(), current);
+    QCOMPARE(W.Form->ListBoxShowEvents->ItemIndex(), selected);
+    QCOMPARE(W.Form->PanelPaint->Color(), WindowFixture::colourOf(panel));
+    QVERIFY(W.Log.Messages.isEmpty());
 }
 
 void tst_EventList::screenReaderReadsStrips()
