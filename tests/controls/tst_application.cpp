@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "tests/support/ErrorBoxes.h"
+#include "tests/support/ProcStatus.h"
 #include "tests/support/ReportLog.h"
 
 #include "platform/controls/Control.h"
@@ -21,7 +22,6 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -53,11 +53,7 @@ public:
 // The bytes a data cap counts of this process now.
 rlim_t dataInUse()
 {
-    std::ifstream Status("/proc/self/status");
-    for (std::string Line; std::getline(Status, Line);)
-        if (Line.rfind("VmData:", 0) == 0)
-            return rlim_t(std::strtoull(Line.c_str() + 7, nullptr, 10)) * 1024;
-    return 0;
+    return rlim_t(statusBytes("VmData"));
 }
 
 } // namespace

@@ -5,13 +5,14 @@
 // The core's list of references: entries in order, a refused request that changes nothing, and
 // the room of an emptied list given back.
 #include "platform/core/Object.h"
+#include "tests/support/NthRequest.h"
 
 #include <QTest>
 
-#include <malloc.h>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 #include <random>
 #include <vector>
@@ -21,33 +22,12 @@
 // and it keeps the bytes held, so that a test can see what the list holds and gives back.
 namespace {
 
-bool Armed = false;
-long Requests = 0;
-long RefuseAt = 0;
+NthRequest Counted;
 long long HeldBytes = 0;
-
-void arm(long Nth)
-{
-    Requests = 0;
-    RefuseAt = Nth;
-    Armed = true;
-}
-
-// How many requests were made since arm().
-long disarm()
-{
-    Armed = false;
-    return Requests;
-}
-
-bool refuseThisOne()
-{
-    return Armed && ++Requests == RefuseAt;
-}
 
 void *allocate(std::size_t Size)
 {
-    if (refuseThisOne())
+    if (Counted.chosen())
         throw std::bad_alloc();
     void *Block = std::malloc(Size ? Size : 1);
     if (!Block)
@@ -108,7 +88,7 @@ class tst_List : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { disarm(); }
+    void cleanup() { Counted.disarm(); }
     void deleteAt_data();
     void deleteAt();
     void refusedAddLeavesTheListAsItWas();
@@ -148,7 +128,7 @@ void tst_List::refusedAddLeavesTheListAsItWas()
             List.Add(entry(std::uintptr_t(List.Count())));
         while (List.Count() > Count)
             List.Delete(List.Count() - 1);
-        arm(1);
+        Counted.arm(1);
         bool Refused = false;
         try {
             List.Expand();
@@ -156,7 +136,7 @@ void tst_List::refusedAddLeavesTheListAsItWas()
         } catch (const std::bad_alloc &) {
             Refused = true;
         }
-        const long Requests = disarm();
+        const long Requests = Counted.disarm();
         // Growing asks once and is refused; room to spare asks nothing.
         QCOMPARE(Refused, Requests > 0);
         QCOMPARE(List.Count(), Refused ? Count : Count + 1);

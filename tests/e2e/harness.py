@@ -81,6 +81,46 @@ def wait_until(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.01):
         time.sleep(interval)
 
 
+def status_kib(pid, field):
+    """One figure of /proc/PID/status in KiB, by its name there ("VmSize", "VmData")."""
+    with open(f"/proc/{pid}/status") as status:
+        return int(re.search(field + r":\s+(\d+) kB", status.read()).group(1))
+
+
+def ask_to_close(x, window):
+    """Sends window WM_DELETE_WINDOW over the X connection x, as a title bar's close button
+    does."""
+    protocols = x.intern_atom("WM_PROTOCOLS")
+    delete = x.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(event, event_mask=X.NoEventMask)
+    x.flush()
+
+
+def close_reports_until_quiet(shown, close, quiet, most, alive=lambda: None, deadline=None):
+    """Closes every report that comes until none has come for `quiet` seconds, as input already
+    on its way may bring more; returns how many came. shown() lists the reports open now,
+    close(report) closes one and waits until it is gone, alive() raises if the program ended.
+    Raises Timeout past `most` reports, or past `deadline` seconds."""
+    count = 0
+    quiet_since = time.monotonic()
+    give_up = None if deadline is None else quiet_since + deadline
+    while time.monotonic() - quiet_since < quiet:
+        if count >= most or (give_up is not None and time.monotonic() > give_up):
+            raise Timeout(f"reports keep coming: {count} so far")
+        alive()
+        open_now = shown()
+        if not open_now:
+            time.sleep(0.05)
+            continue
+        for report in open_now:
+            count += 1
+            close(report)
+        quiet_since = time.monotonic()
+    return count
+
+
 def read_line(fd, what, timeout=DEFAULT_TIMEOUT):
     """One line from a pipe, as a server prints its display number or address on it."""
     deadline = time.monotonic() + timeout
@@ -697,13 +737,7 @@ class Session:
         if self.wayland:
             self._click_device(*self.close_button(self.find_window("^%s$" % re.escape(TITLE))))
             return self.hueloop.wait(timeout=timeout)
-        window = self.x.create_resource_object("window", self.wid)
-        protocols = self.x.intern_atom("WM_PROTOCOLS")
-        delete = self.x.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(event, event_mask=X.NoEventMask)
-        self.x.flush()
+        ask_to_close(self.x, self.x.create_resource_object("window", self.wid))
         return self.hueloop.wait(timeout=timeout)
 
     # ---- pixels

@@ -16,15 +16,15 @@ running out by design, and its shadow memory is address space by the terabyte.
 """
 
 import os
-import re
 import subprocess
 import sys
 import time
 
-from Xlib import X, protocol
+from Xlib import X
 
-from harness import (ACCESSIBLE, CLEAR_EVENTS, GREEN, PANEL_PAINT, RED, YELLOW, Session,
-                     skip_if_sanitized)
+from harness import (ACCESSIBLE, CLEAR_EVENTS, GREEN, PANEL_PAINT, RED, YELLOW, Session, Timeout,
+                     ask_to_close, close_reports_until_quiet, skip_if_sanitized, status_kib,
+                     wait_until)
 
 if len(sys.argv) < 3 or sys.argv[1] not in ("--as", "--data"):
     raise SystemExit(__doc__)
@@ -55,22 +55,17 @@ def fail(message):
 
 
 def wait_for(what, check, seconds=10):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = check()
-        if value:
-            return value
-        time.sleep(0.02)
-    fail("timed out waiting for " + what)
+    try:
+        return wait_until(check, what, seconds, interval=0.02)
+    except Timeout as e:
+        fail(str(e))
 
 
 def wait_for_value(check, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if check():
-            return True
-        time.sleep(0.02)
-    return False
+    try:
+        return wait_until(check, "a value", seconds, interval=0.02)
+    except Timeout:
+        return False
 
 
 def xdotool(*args):
@@ -103,18 +98,8 @@ def pixel(window, at):
     return (r, g, b)
 
 
-def close_window(dpy, window):
-    protocols = dpy.intern_atom("WM_PROTOCOLS")
-    delete = dpy.intern_atom("WM_DELETE_WINDOW")
-    event = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-    window.send_event(event)
-    dpy.flush()
-
-
 def counted_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        return int(re.search(COUNTED + r":\s+(\d+) kB", status.read()).group(1))
+    return status_kib(pid, COUNTED)
 
 
 
@@ -215,19 +200,15 @@ def main():
                       "the reserve")
             # Presses already on their way when the box opened are refused and reported too,
             # until memory is found again: close reports until no more come.
-            reports = 0
-            quiet_since = time.monotonic()
-            while time.monotonic() - quiet_since < 1.0:
-                if reports >= MAX_REPORTS:
-                    fail("reports keep coming")
-                box = find_window(dpy, "hueloop")
-                if box is None:
-                    time.sleep(0.05)
-                    continue
-                reports += 1
-                close_window(dpy, box)
+            def close(box):
+                ask_to_close(dpy, box)
                 wait_for("the report to close", lambda: find_window(dpy, "hueloop") is None)
-                quiet_since = time.monotonic()
+            try:
+                reports = close_reports_until_quiet(
+                    lambda: [box for box in [find_window(dpy, "hueloop")] if box is not None],
+                    close, 1.0, most=MAX_REPORTS)
+            except Timeout as e:
+                fail(str(e))
             print(f"{reports} reports")
             xdotool("mousemove", "--window", main_window.id, *PARK)
             time.sleep(0.3)
@@ -238,15 +219,16 @@ def main():
             for colour in "YRY":
                 click(main_window, BUTTONS[colour])
             xdotool("mousemove", "--window", main_window.id, *PARK)
-            time.sleep(0.3)
+            # Handled, each press shows its strip or brings a report: then look.
+            wait_for("the strips, or a report, after Clear Events",
+                     lambda: find_window(dpy, "hueloop") or all(
+                         pixel(main_window, strip(i)) == COLOURS[colour]
+                         for i, colour in enumerate("YRY")), 5)
             if os.environ.get("OOM_DEBUG"):
                 after = counted_kib(program.pid)
                 print(f"after Clear Events and three presses: {after} KiB")
             if find_window(dpy, "hueloop"):
                 fail("presses after Clear Events were refused")
-            for i, colour in enumerate("YRY"):
-                wait_for(f"strip {i} after Clear Events",
-                         lambda: pixel(main_window, strip(i)) == COLOURS[colour], 5)
 
         run_out(first=True)
         # Every strip shown before is still there and replays its own colour.
@@ -266,7 +248,12 @@ def main():
         xdotool("key", "--window", main_window.id, "End")
         wait_for("the last strip to replay green",
                  lambda: pixel(main_window, place(PANEL_PAINT)) == COLOURS["G"], 5)
-        time.sleep(0.3)
+        # Home and Down replay strip 1's yellow only once End was handled to its end and no
+        # report holds the input: then look.
+        xdotool("key", "--window", main_window.id, "Home", "Down")
+        wait_for("strip 1 to replay yellow, or a report",
+                 lambda: find_window(dpy, "hueloop")
+                 or pixel(main_window, place(PANEL_PAINT)) == COLOURS[shown[1]], 5)
         if find_window(dpy, "hueloop"):
             fail("the last strip has no event behind it")
 
@@ -276,7 +263,7 @@ def main():
             run_out(first=False)
             make_room()
 
-        close_window(dpy, main_window)
+        ask_to_close(dpy, main_window)
         try:
             status = program.wait(timeout=10)
         except subprocess.TimeoutExpired:

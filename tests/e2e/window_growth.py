@@ -15,15 +15,13 @@ colour, read back from the X server, and all of the window is painted again.
 Usage: window_growth.py PATH/TO/hueloop [MARGIN_KIB]
 """
 
-import re
 import subprocess
 import sys
 import time
 
-from Xlib import X, protocol
-
 from harness import (CLEAR_EVENTS, GREEN, LIME, PANEL_PAINT, RED, RED_COLOUR,
-                     YELLOW, YELLOW_COLOUR, Session, skip_if_sanitized, wait_until)
+                     YELLOW, YELLOW_COLOUR, Session, Timeout, ask_to_close,
+                     close_reports_until_quiet, skip_if_sanitized, status_kib, wait_until)
 
 HUELOOP = sys.argv[1] if len(sys.argv) > 1 else "build/hueloop"
 MARGIN_KIB = int(sys.argv[2]) if len(sys.argv) > 2 else 128
@@ -40,8 +38,7 @@ def fail(message):
 
 
 def address_space_kib(pid):
-    with open(f"/proc/{pid}/status") as status:
-        return int(re.search(r"VmSize:\s+(\d+) kB", status.read()).group(1))
+    return status_kib(pid, "VmSize")
 
 
 def cap(pid, limit):
@@ -59,36 +56,21 @@ def reports_shown(s):
 
 
 def close_box(s, wid):
-    box = s.x.create_resource_object("window", wid)
-    protocols = s.x.intern_atom("WM_PROTOCOLS")
-    delete = s.x.intern_atom("WM_DELETE_WINDOW")
-    event = protocol.event.ClientMessage(window=box, client_type=protocols,
-                                         data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-    box.send_event(event)
-    s.x.flush()
+    ask_to_close(s.x, s.x.create_resource_object("window", wid))
     wait_until(lambda: wid not in reports_shown(s), "the report to close")
 
 
 def close_reports(s, program):
     """Closes every report that comes until none has come for QUIET seconds; how many came."""
-    count = 0
-    quiet_since = time.monotonic()
-    deadline = quiet_since + 30
-    while time.monotonic() - quiet_since < QUIET:
-        if time.monotonic() > deadline:
-            fail(f"reports keep coming: {count} so far")
+    def alive():
         if program.poll() is not None:
             fail(f"hueloop ended with status {program.returncode}; it said:\n"
                  f"{s.log(program)[-3000:]}")
-        shown = reports_shown(s)
-        if not shown:
-            time.sleep(0.05)
-            continue
-        for wid in shown:
-            count += 1
-            close_box(s, wid)
-        quiet_since = time.monotonic()
-    return count
+    try:
+        return close_reports_until_quiet(lambda: reports_shown(s), lambda wid: close_box(s, wid),
+                                         QUIET, most=1000, alive=alive, deadline=30)
+    except Timeout as e:
+        fail(str(e))
 
 
 def resize(s, size):

@@ -7,6 +7,8 @@
 // hand; and what is freed in the heap brings the reserve back, every time. Linked with the
 // program's malloc, as the program is, and run with no other thread.
 
+#include "tests/support/ProcStatus.h"
+
 #include "platform/memory/Memory.h"
 
 #include <QTest>
@@ -16,9 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <future>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -43,19 +43,13 @@ struct Cap
     const char *Line; // what /proc/self/status calls what the cap counts
 };
 
-const Cap AddressSpace{RLIMIT_AS, "VmSize:"};
-const Cap Data{RLIMIT_DATA, "VmData:"};
+const Cap AddressSpace{RLIMIT_AS, "VmSize"};
+const Cap Data{RLIMIT_DATA, "VmData"};
 
 // What the cap counts of this process now, in bytes.
 rlim_t counted(const Cap &C)
 {
-    std::ifstream Status("/proc/self/status");
-    std::string Line;
-    const std::string Name = C.Line;
-    while (std::getline(Status, Line))
-        if (Line.rfind(Name, 0) == 0)
-            return rlim_t(std::strtoull(Line.c_str() + Name.size(), nullptr, 10)) * 1024;
-    return 0;
+    return rlim_t(statusBytes(C.Line));
 }
 
 // Caps what C counts at Above bytes more than it counts now, until it goes out of scope.

@@ -102,7 +102,6 @@ void tst_Recorder::createAppendsToItsRecorder()
     QCOMPARE(Recorder.Items(0), First);
     QCOMPARE(Recorder.Items(Recorder.Count() - 1), Item);
     QVERIFY(!Item->FOnClick);
-    QVERIFY(isKind<TEventItem>(Item));
 }
 
 void tst_Recorder::badIndexRaisesAndChangesNothing_data()

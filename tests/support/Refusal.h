@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "tests/support/NthRequest.h"
+
 #include "platform/memory/Memory.h"
 
 // Refuses the N-th request the program makes of its own memory from now on, counted from 1, and
@@ -11,31 +13,30 @@
 // test of any layer that links the memory can use it.
 namespace Refusal {
 
-inline int RefuseAt = 0;
-inline int Requests = 0;
+inline NthRequest Count;
 
 inline bool refuseTheChosenOne()
 {
-    return ++Requests == RefuseAt;
+    return Count.chosen();
 }
 
 inline void refuse(int Nth)
 {
-    RefuseAt = Nth;
-    Requests = 0;
+    Count.arm(Nth);
     RefuseAllocation = refuseTheChosenOne;
 }
 
-// Ends the refusal; the requests counted since refuse() stay in Requests.
+// Ends the refusal; the requests counted since refuse() stay in Count.Requests.
 inline void stop()
 {
     RefuseAllocation = nullptr;
+    Count.disarm();
 }
 
 // Whether the chosen request came (and was refused) since refuse().
 inline bool refused()
 {
-    return RefuseAt > 0 && Requests >= RefuseAt;
+    return Count.came();
 }
 
 } // namespace Refusal

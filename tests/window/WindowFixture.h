@@ -9,7 +9,9 @@
 #include "platform/controls/Control.h"
 #include "ui/Hueloopu.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QScreen>
 #include <QTest>
 
@@ -75,12 +77,22 @@ public:
         QTest::keyClick(Form->ListBoxShowEvents, Qt::Key_Delete);
     }
 
+    // The pointer resting on strip Index, as the toolkit tells the list when a tooltip is due.
+    void hoverStrip(int Index)
+    {
+        const QPoint At = stripPoint(Index, 20, -1);
+        QWidget *View = Form->ListBoxShowEvents->viewport();
+        QHelpEvent Help(QEvent::ToolTip, At, View->mapToGlobal(At));
+        QApplication::sendEvent(View, &Help);
+    }
+
     void pressPlay() { QTest::mouseClick(Form->BtnPlayEvents, Qt::LeftButton); }
     void pressClear() { QTest::mouseClick(Form->BtnClearEvents, Qt::LeftButton); }
 
     // A tick as the timer delivers it, through the platform's dispatch, so that playback moves
     // on without half a second's wait per event. The timer ticks only while it is on.
-    bool tick()
+    bool tick() { return tick(Form); }
+    static bool tick(TFrmHueloop *Form)
     {
         TTimer *Timer = Form->TimerPlayBack;
         if (!Timer->Enabled())
@@ -106,9 +118,10 @@ public:
     // Steps as a user takes them, separated by spaces: colour letters press those buttons
     // ("GYR"), "strip2" clicks strip 2 (counted from 0), "play" runs Play Events to its end,
     // "start" presses Play Events and leaves playback running, "tick" is one tick of its timer,
-    // "clear" presses Clear Events, "delete" presses Delete in the list. False if a step could not
-    // be taken (a tick with the timer off, or playback that does not end). tst_accessibility speaks
-    // the same words, through the two readers below, and adds its own for keys.
+    // "clear" presses Clear Events, "delete" presses Delete in the list, "below" clicks the list
+    // a strip's height below its last strip. False if a step could not be taken (a tick with the
+    // timer off, or playback that does not end). tst_accessibility speaks the same words, through
+    // the two readers below, and adds its own for keys.
     bool act(const QString &Steps)
     {
         for (const QString &Step : Steps.split(u' ', Qt::SkipEmptyParts)) {
@@ -128,6 +141,8 @@ public:
                 pressClear();
             else if (Step == u"delete")
                 pressDelete();
+            else if (Step == u"below")
+                clickStrip(Form->ListBoxShowEvents->Items.Count() + 1);
             else if (isColours(Step))
                 press(Step);
             else {
@@ -155,6 +170,20 @@ public:
     }
 
     // ---- what the screen shows
+
+    // (X, Y) within strip Index, in the list's viewport; -1 for the middle. Strips are placed by
+    // the list's own ItemHeight() and TopIndex().
+    QPoint stripPoint(int Index, int X = -1, int Y = -1) const
+    {
+        return stripPoint(Form, Index, X, Y);
+    }
+    static QPoint stripPoint(const TFrmHueloop *Form, int Index, int X = -1, int Y = -1)
+    {
+        const TListBox *List = Form->ListBoxShowEvents;
+        const int Height = List->ItemHeight();
+        return QPoint(X < 0 ? List->viewport()->width() / 2 : X,
+                      (Index - List->TopIndex()) * Height + (Y < 0 ? Height / 2 : Y));
+    }
 
     // Lets the window do the paints it has asked for, as it would in a moment on its own.
     static void settle() { QCoreApplication::processEvents(); }
@@ -194,6 +223,30 @@ public:
     {
         const QImage Fresh = Form->ListBoxShowEvents->viewport()->grab().toImage();
         return Fresh.pixelColor(stripPoint(Index, X, Y) * Fresh.devicePixelRatio());
+    }
+
+    // Whether the whole of strip Index lies within the list's view, placed by ItemHeight().
+    bool stripWhollyInView(int Index) const
+    {
+        const TListBox *List = Form->ListBoxShowEvents;
+        const int Top = stripPoint(Index, 0, 0).y();
+        return Top >= 0 && Top + List->ItemHeight() <= List->viewport()->height();
+    }
+    // The first and the last strip that show whole in the view, as a user counts them.
+    int firstStripInView() const { return Form->ListBoxShowEvents->TopIndex(); }
+    int lastStripInView() const
+    {
+        int Last = firstStripInView();
+        while (Last + 1 < Form->ListBoxShowEvents->Items.Count() && stripWhollyInView(Last + 1))
+            ++Last;
+        return Last;
+    }
+
+    // What a screen reader reads as Object's name; empty for an object it cannot see.
+    static QString accessibleName(QObject *Object)
+    {
+        QAccessibleInterface *Interface = QAccessible::queryAccessibleInterface(Object);
+        return Interface ? Interface->text(QAccessible::Name) : QString();
     }
 
     // ---- what was recorded
@@ -247,13 +300,4 @@ public:
 
 private:
     bool FOwned = true;
-
-    // (X, Y) within strip Index, in the list's viewport; -1 for the middle.
-    QPoint stripPoint(int Index, int X, int Y) const
-    {
-        const TListBox *List = Form->ListBoxShowEvents;
-        const int Height = List->ItemHeight();
-        return QPoint(X < 0 ? List->viewport()->width() / 2 : X,
-                      (Index - List->TopIndex()) * Height + (Y < 0 ? Height / 2 : Y));
-    }
 };

@@ -6,8 +6,6 @@
 // event with the words for it, and the accessible tree follows the strips.
 #include "WindowFixture.h"
 
-#include "platform/controls/ListBoxAccessible.h"
-
 #include <QAccessible>
 #include <QHash>
 #include <QTest>
@@ -118,9 +116,9 @@ private slots:
 private:
     // Runs the user's steps in WindowFixture's words, separated by spaces: colour letters press
     // those buttons ("GYR"), "strip2" clicks strip 2, "clear", "start" and "play" press those
-    // buttons; here "play" and "tick" wait for the real timer, whose notifications a reader
-    // hears. Its own words: "tab" and "backtab" press Tab and Shift+Tab where the focus is, and
-    // "delete", "down" and "end" press those keys in the list.
+    // buttons, "tick" is one tick as the timer delivers it (what a reader hears of it is the
+    // same as of the real timer's). Its own words: "tab" and "backtab" press Tab and Shift+Tab
+    // where the focus is, and "delete", "down" and "end" press those keys in the list.
     void perform(const QString &Steps);
     // What a screen reader does when it walks the list: reads every strip.
     void readAllStrips();
@@ -167,10 +165,8 @@ void tst_Accessibility::perform(const QString &Steps)
             for (QChar Letter : Step)
                 QTest::mouseClick(WindowFixture::colourButton(Form, Letter), Qt::LeftButton);
         } else if (const int Index = WindowFixture::stripOf(Step); Index >= 0) {
-            QTest::mouseClick(
-                List->viewport(), Qt::LeftButton, {},
-                QPoint(20,
-                       (Index - List->TopIndex()) * List->ItemHeight() + List->ItemHeight() / 2));
+            QTest::mouseClick(List->viewport(), Qt::LeftButton, {},
+                              WindowFixture::stripPoint(Form, Index, 20));
             QCoreApplication::processEvents();
         } else if (Step == u"tab" || Step == u"backtab") {
             QVERIFY(Form->focusWidget());
@@ -187,15 +183,15 @@ void tst_Accessibility::perform(const QString &Steps)
         } else if (Step == u"start") {
             QTest::mouseClick(Form->BtnPlayEvents, Qt::LeftButton);
         } else if (Step == u"tick") {
-            const int Before = Form->Current();
-            QTRY_VERIFY_WITH_TIMEOUT(Form->Current() != Before, 2000);
+            QVERIFY2(WindowFixture::tick(Form), "tick with the playback timer off");
         } else if (Step == u"clear") {
             QTest::mouseClick(Form->BtnClearEvents, Qt::LeftButton);
         } else if (Step == u"play") {
             QTest::mouseClick(Form->BtnPlayEvents, Qt::LeftButton);
-            // Each event takes half a second, and one more tick ends playback.
-            const int Ticks = Form->Recorder()->Count() + 1;
-            QTRY_VERIFY_WITH_TIMEOUT(!Form->TimerPlayBack->Enabled(), Ticks * 500 + 3000);
+            // A tick for each event, and one more that ends playback.
+            for (int Ticks = Form->Recorder()->Count() + 1; Ticks > 0; --Ticks)
+                QVERIFY2(WindowFixture::tick(Form), "playback ended early");
+            QVERIFY2(!Form->TimerPlayBack->Enabled(), "playback still on");
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + Step));
         }
@@ -384,20 +380,31 @@ void tst_Accessibility::longListReadWholeStaysCheap()
     QFETCH(QString, before);
     QFETCH(QString, action);
 
-    // Ten times what a reader keeps: enough to tell a bound from a count, with every strip
-    // pressed for real in each row.
-    perform(QStringLiteral("G Y R ").repeated(250) + before);
-    readAllStrips();
-    TListBox *List = Form->ListBoxShowEvents;
-    const int RowsInView = List->viewport()->height() / List->ItemHeight() + 1;
-    EventsSent = 0;
-    perform(action);
-    // A strip kept (in view, or among those read last) renamed, and a few for the change itself
-    // (inserted or removed, focus, selection, the panel, what is said), for each step.
-    const int Steps = int(action.count(u' ')) + 1;
-    QVERIFY2(EventsSent <= Steps * (TListBoxAccessible::KeptBeyondView + RowsInView + 8),
-             qPrintable(QStringLiteral("%1 events").arg(EventsSent)));
-    QVERIFY(EventsSent > 0);
+    // The same action after a reader has read every strip of a recording, and of one six times
+    // as long: what a listener is sent must not grow with the strips read. Each strip is pressed
+    // for real, in a window of its own.
+    const int Rounds[] = {40, 250};
+    int Sent[2] = {};
+    for (int K = 0; K < 2; ++K) {
+        if (K > 0) {
+            cleanup();
+            init();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        perform(QStringLiteral("G Y R ").repeated(Rounds[K]) + before);
+        readAllStrips();
+        EventsSent = 0;
+        perform(action);
+        Sent[K] = EventsSent;
+    }
+    QVERIFY(Sent[0] > 0);
+    QVERIFY2(Sent[1] <= Sent[0],
+             qPrintable(QStringLiteral("%1 events after %2 strips read, %3 after %4")
+                            .arg(Sent[1])
+                            .arg(Rounds[1] * 3)
+                            .arg(Sent[0])
+                            .arg(Rounds[0] * 3)));
 }
 
 void tst_Accessibility::longListReadWholeKeepsLittle()
@@ -435,33 +442,50 @@ void tst_Accessibility::keptWordsAreKeptTrue_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<bool>("stillAnswer");
+    // Where the kept strips' events are after the action, and how many events there are: the
+    // words they must say are worked out from these and the presses alone.
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<int>("count");
 
-    QTest::addRow("a press") << "G" << true;
-    QTest::addRow("a delete before them") << "strip0 delete" << true;
-    QTest::addRow("clear") << "clear" << false;
+    QTest::addRow("a press") << "G" << true << 0 << 301;
+    QTest::addRow("a delete before them") << "strip0 delete" << true << -1 << 299;
+    QTest::addRow("clear") << "clear" << false << 0 << 0;
 }
 
 void tst_Accessibility::keptWordsAreKeptTrue()
 {
     QFETCH(QString, action);
     QFETCH(bool, stillAnswer);
+    QFETCH(int, moved);
+    QFETCH(int, count);
 
+    const QString Presses = QStringLiteral("GYR").repeated(100);
     perform(QStringLiteral("G Y R ").repeated(100));
     QAccessibleInterface *Reader = QAccessible::queryAccessibleInterface(Form->ListBoxShowEvents);
     ReaderKept.clear();
+    QHash<QAccessible::Id, int> PressOf; // which press each kept strip showed when read
     for (int I = 150; I < 153; ++I) {
         QAccessibleInterface *Strip = Reader->child(I);
         ReaderKept.insert(QAccessible::uniqueId(Strip), Strip->text(QAccessible::Name));
+        PressOf.insert(QAccessible::uniqueId(Strip), I);
     }
     perform(action);
 
+    // The current event stays the first in each row, far from the kept strips.
+    QCOMPARE(Form->Current(), 0);
     int Answering = 0;
     for (auto It = ReaderKept.cbegin(); It != ReaderKept.cend(); ++It) {
         QAccessibleInterface *Strip = QAccessible::accessibleInterface(It.key());
         if (!Strip || !Strip->isValid())
             continue;
         ++Answering;
-        QCOMPARE(It.value(), Strip->text(QAccessible::Name));
+        const QChar Letter = Presses[PressOf.value(It.key())];
+        const QString Colour = Letter == u'G' ? "Green" : Letter == u'Y' ? "Yellow" : "Red";
+        const QString Words = QStringLiteral("%1, event %2 of %3")
+                                  .arg(Colour)
+                                  .arg(PressOf.value(It.key()) + moved + 1)
+                                  .arg(count);
+        QCOMPARE(It.value(), Words);
     }
     QCOMPARE(Answering > 0, stillAnswer);
     ReaderKept.clear();

@@ -17,6 +17,59 @@ const QColor Yellow = toQColor(clYellow);
 const QColor Red = toQColor(clRed);
 const QColor Black = toQColor(clBlack);
 
+// More strips than fit at any of the window heights below.
+QString manyPresses()
+{
+    return QString("GYRRGYYRGGRYGRYYGRRGYGRRYGGYRYGRGYYRGR").repeated(2);
+}
+
+// The window heights the list is tried at besides its own: larger, and smaller than it was when
+// the strips came in (it opens as small as it goes, so for that it is made larger first).
+const int Smaller = 260;
+const int Larger = 400;
+
+Qt::Key keyOf(const QString &Name)
+{
+    return Name == u"Up"      ? Qt::Key_Up
+        : Name == u"Down"     ? Qt::Key_Down
+        : Name == u"PageUp"   ? Qt::Key_PageUp
+        : Name == u"PageDown" ? Qt::Key_PageDown
+        : Name == u"Home"     ? Qt::Key_Home
+        : Name == u"End"      ? Qt::Key_End
+                              : Qt::Key_unknown;
+}
+
+// What a strip says to whoever cannot tell its colour, worked out from the presses alone.
+QString wordsFor(const QString &Presses, int Index, int Current)
+{
+    const QChar Letter = Presses[Index];
+    const QString Colour = Letter == u'G' ? "Green" : Letter == u'Y' ? "Yellow" : "Red";
+    return QString("%1, event %2 of %3").arg(Colour).arg(Index + 1).arg(Presses.size())
+        + (Index == Current ? ", current" : "");
+}
+
+// Makes the window Height pixels high, as a user dragging its edge does; the list follows.
+bool resizeWindow(WindowFixture &W, int Height)
+{
+    const int Before = W.Form->ListBoxShowEvents->viewport()->height();
+    W.Form->resize(W.Form->width(), Height);
+    QCoreApplication::processEvents();
+    return W.Form->ListBoxShowEvents->viewport()->height() != Before;
+}
+
+// The strips of manyPresses() in a window Height pixels high (0 leaves its height), the list
+// focused: made smaller after the strips came in, or larger.
+bool manyStripsAt(WindowFixture &W, int Height)
+{
+    if (Height == Smaller && !resizeWindow(W, Larger))
+        return false;
+    W.press(manyPresses());
+    if (Height != 0 && !resizeWindow(W, Height))
+        return false;
+    W.focusList();
+    return true;
+}
+
 } // namespace
 
 class tst_EventList : public QObject
@@ -31,17 +84,22 @@ private slots:
     void entryWithoutBrushStaysUndrawn();
     void clickOnStripReplaysIt_data();
     void clickOnStripReplaysIt();
-    void clickBelowTheStripsDoesNothing();
     void keyboardSelectionReplays();
+    void keysBringTheSelectionIntoView_data();
+    void keysBringTheSelectionIntoView();
+    void pageKeysMoveByWhatIsInView_data();
+    void pageKeysMoveByWhatIsInView();
     void focusMarkIsDrawnOverTheFrame();
-    void programChangesCauseNoClick();
     void deleteKey_data();
     void deleteKey();
     void deleteWithNoEventReports_data();
     void deleteWithNoEventReports();
     void selectionWithNothingSelectedReports();
-    void clearKeepsCurrent();
+    void clearLeavesNoStripOnScreen();
+    void stepsThatReplayNothing_data();
+    void stepsThatReplayNothing();
     void screenReaderReadsStrips();
+    void everyStripsTooltipSaysItsWords();
     void controlsHaveNames();
 
 private:
@@ -76,11 +134,13 @@ void tst_EventList::stripsAndFrame()
     QCOMPARE(W.stripPixel(2), Red);
     // The position is 0: the first strip has a one-pixel black frame, the others none.
     const int Right = W.Form->ListBoxShowEvents->viewport()->width() - 1;
-    for (auto [X, Y] : {std::pair{0, 0}, {Right, 0}, {0, 15}, {Right, 15}, {20, 0}, {0, 8}})
+    const int Bottom = W.Form->ListBoxShowEvents->ItemHeight() - 1;
+    for (auto [X, Y] :
+         {std::pair{0, 0}, {Right, 0}, {0, Bottom}, {Right, Bottom}, {20, 0}, {0, Bottom / 2}})
         QCOMPARE(W.stripPixel(0, X, Y), Black);
     QCOMPARE(W.stripPixel(0, 1, 1), Lime);
     QCOMPARE(W.stripPixel(1, 0, 0), Yellow);
-    QCOMPARE(W.stripPixel(2, Right, 15), Red);
+    QCOMPARE(W.stripPixel(2, Right, Bottom), Red);
     // Below the last strip, the list's own colour.
     QCOMPARE(W.stripPixel(3), toQColor(clBtnFace));
 }
@@ -177,17 +237,6 @@ void tst_EventList::clickOnStripReplaysIt()
     QVERIFY(W.Log.Messages.isEmpty());
 }
 
-void tst_EventList::clickBelowTheStripsDoesNothing()
-{
-    WindowFixture W;
-    QVERIFY(W.act("GGGGGGG play clear GY")); // two events, the position at 7
-    QCOMPARE(W.Form->Current(), 7);
-    QTest::mouseClick(W.Form->ListBoxShowEvents->viewport(), Qt::LeftButton, {}, QPoint(20, 100));
-    QCOMPARE(W.Form->Current(), 7);
-    QCOMPARE(W.Form->PanelPaint->Color(), clYellow);
-    QVERIFY(W.Log.Messages.isEmpty());
-}
-
 void tst_EventList::keyboardSelectionReplays()
 {
     WindowFixture W;
@@ -219,6 +268,99 @@ void tst_EventList::keyboardSelectionReplays()
     QCOMPARE(recorded(W), "GYRGR");
 }
 
+void tst_EventList::keysBringTheSelectionIntoView_data()
+{
+    QTest::addColumn<int>("height"); // of the window, once the strips are in; 0 leaves it
+    QTest::addColumn<QString>("keys");
+    const QString Ups = QString(" Up").repeated(12);
+    const QString Downs = QString(" Down").repeated(12);
+    QTest::addRow("Up past the top") << 0 << "End" + Ups;
+    QTest::addRow("Down past the bottom") << 0 << "Home" + Downs;
+    QTest::addRow("PageUp past the top") << 0 << "End PageUp PageUp PageUp";
+    QTest::addRow("PageDown past the bottom") << 0 << "Home PageDown PageDown PageDown";
+    QTest::addRow("End and Home, window made smaller") << Smaller << "End Home End";
+    QTest::addRow("End and Home, window made larger") << Larger << "End Home End";
+    QTest::addRow("Up past the top, window made smaller") << Smaller << "End" + Ups;
+    QTest::addRow("PageDown past the bottom, window made smaller")
+        << Smaller << "Home PageDown PageDown PageDown";
+}
+
+void tst_EventList::keysBringTheSelectionIntoView()
+{
+    const QString ManyPresses = manyPresses();
+    QFETCH(int, height);
+    QFETCH(QString, keys);
+    WindowFixture W;
+    QVERIFY(manyStripsAt(W, height));
+    TListBox *List = W.Form->ListBoxShowEvents;
+    for (const QString &Name : keys.split(u' ')) {
+        QTest::keyClick(List, keyOf(Name));
+        const int Selected = W.Form->Current();
+        if (Name == u"Home")
+            QCOMPARE(Selected, 0);
+        if (Name == u"End")
+            QCOMPARE(Selected, ManyPresses.size() - 1);
+        QVERIFY2(W.stripWhollyInView(Selected),
+                 qPrintable(QString("%1 selected strip %2, out of view (top %3)")
+                                .arg(Name)
+                                .arg(Selected)
+                                .arg(List->TopIndex())));
+        // A user sees it framed, in its colour, and the panel replaying it.
+        QCOMPARE(W.stripPixel(Selected, 21, 0), Black);
+        QCOMPARE(W.stripPixel(Selected), WindowFixture::shownColourOf(ManyPresses[Selected]));
+        QCOMPARE(W.Form->PanelPaint->Color(), WindowFixture::colourOf(ManyPresses[Selected]));
+    }
+    QVERIFY(W.Log.Messages.isEmpty());
+}
+
+void tst_EventList::pageKeysMoveByWhatIsInView_data()
+{
+    QTest::addColumn<int>("height"); // of the window, once the strips are in; 0 leaves it
+    QTest::addRow("as the window opens") << 0;
+    QTest::addRow("window made smaller") << Smaller;
+    QTest::addRow("window made larger") << Larger;
+}
+
+// A page is what the view shows: from the strip at the top of the view, PageDown selects the one
+// at its bottom, and from there the next PageDown moves as far again and brings that page into
+// view; PageUp goes the same way back.
+void tst_EventList::pageKeysMoveByWhatIsInView()
+{
+    const QString ManyPresses = manyPresses();
+    QFETCH(int, height);
+    WindowFixture W;
+    QVERIFY(manyStripsAt(W, height));
+    TListBox *List = W.Form->ListBoxShowEvents;
+    auto pressKey = [&](Qt::Key Key) {
+        QTest::keyClick(List, Key);
+        return W.Form->Current();
+    };
+    QCOMPARE(pressKey(Qt::Key_Home), 0);
+    const int Bottom = W.lastStripInView();
+    const int Page = Bottom - W.firstStripInView();
+    QVERIFY(Page >= 2);
+    QVERIFY(3 * Page < int(ManyPresses.size())); // room for the pages below
+
+    QCOMPARE(pressKey(Qt::Key_PageDown), Bottom);
+    QCOMPARE(W.firstStripInView(), 0); // already in view: nothing scrolls
+    QCOMPARE(pressKey(Qt::Key_PageDown), Bottom + Page);
+    QCOMPARE(W.lastStripInView(), Bottom + Page);
+    QCOMPARE(W.firstStripInView(), Bottom);
+    QCOMPARE(pressKey(Qt::Key_PageUp), Bottom);
+    QCOMPARE(W.firstStripInView(), Bottom);
+    QCOMPARE(pressKey(Qt::Key_PageUp), 0);
+    QCOMPARE(W.firstStripInView(), 0);
+    // Each one replayed the strip it reached.
+    QCOMPARE(W.Form->PanelPaint->Color(), WindowFixture::colourOf(ManyPresses[0]));
+    // At the ends a page goes no further than the end.
+    QCOMPARE(pressKey(Qt::Key_PageUp), 0);
+    pressKey(Qt::Key_End);
+    QCOMPARE(pressKey(Qt::Key_PageDown), ManyPresses.size() - 1);
+    QCOMPARE(pressKey(Qt::Key_PageUp), ManyPresses.size() - 1 - Page);
+    QCOMPARE(W.recordedColours(), ManyPresses); // moving replays, and records nothing
+    QVERIFY(W.Log.Messages.isEmpty());
+}
+
 void tst_EventList::focusMarkIsDrawnOverTheFrame()
 {
     WindowFixture W;
@@ -233,26 +375,6 @@ void tst_EventList::focusMarkIsDrawnOverTheFrame()
     QVERIFY(!W.Form->ListBoxShowEvents->hasFocus());
     QCOMPARE(W.stripPixel(1, 0, 0), Black);
     QCOMPARE(W.stripPixel(1, 2, 0), Black);
-}
-
-void tst_EventList::programChangesCauseNoClick()
-{
-    // Strip 1 selected, the position moved on past it by a playback: a click notification
-    // would set the position back to the selection and replay yellow.
-    WindowFixture W;
-    QVERIFY(W.act("GYR strip1 play"));
-    QCOMPARE(W.Form->Current(), 3);
-    QCOMPARE(W.Form->ListBoxShowEvents->ItemIndex(), 1);
-    W.press("G"); // appends a strip
-    QCOMPARE(W.Form->Current(), 3);
-    QCOMPARE(W.Form->PanelPaint->Color(), clLime);
-    W.pressDelete(); // removes the last strip
-    QCOMPARE(W.Form->Current(), 2);
-    QCOMPARE(W.Form->PanelPaint->Color(), clLime);
-    W.pressClear(); // removes the selected strip with the rest
-    QCOMPARE(W.Form->Current(), 2);
-    QCOMPARE(W.Form->PanelPaint->Color(), clLime);
-    QVERIFY(W.Log.Messages.isEmpty());
 }
 
 void tst_EventList::deleteKey_data()
@@ -286,17 +408,13 @@ void tst_EventList::deleteKey()
     for (int I = 0; I < after.size(); ++I)
         QCOMPARE(W.stripPixel(I), WindowFixture::shownColourOf(after[I]));
     QCOMPARE(W.stripPixel(int(after.size())), toQColor(clBtnFace));
-    QCOMPARE(W.stripPixel(int(after.size()), 0, 15), toQColor(clBtnFace));
+    QCOMPARE(W.stripPixel(int(after.size()), 0, W.Form->ListBoxShowEvents->ItemHeight() - 1),
+             toQColor(clBtnFace));
     // The event that moved into the position's place is framed when the list next paints it.
     if (currentAfter >= 0 && currentAfter < after.size()) {
         QCOMPARE(W.nextPaintStripPixel(currentAfter, 21, 0), Black);
         QCOMPARE(W.nextPaintStripPixel(currentAfter),
                  WindowFixture::shownColourOf(after[currentAfter]));
-    }
-    // With the only event gone, the next press of Delete reports.
-    if (after.isEmpty()) {
-        W.pressDelete();
-        QCOMPARE(W.Log.Messages, QStringList{"EventList Error."});
     }
 }
 
@@ -304,6 +422,7 @@ void tst_EventList::deleteWithNoEventReports_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("current");
+    QTest::addRow("the only one deleted") << "Y strip0 delete" << -1;
     QTest::addRow("current at -1") << "Y strip0 delete GYR" << -1;
     QTest::addRow("current at count") << "GYR play" << 3;
     QTest::addRow("empty list") << "" << 0;
@@ -338,16 +457,12 @@ void tst_EventList::selectionWithNothingSelectedReports()
     QCOMPARE(recorded(W), "GY");
 }
 
-void tst_EventList::clearKeepsCurrent()
+// After Clear Events no old strip, nor its frame, is left on screen, and the next press recorded
+// at the position kept is framed.
+void tst_EventList::clearLeavesNoStripOnScreen()
 {
     WindowFixture W;
-    W.press("GYRG");
-    W.clickStrip(3);
-    QCOMPARE(W.Form->Current(), 3);
-    W.pressClear();
-    QCOMPARE(recorded(W), "");
-    QCOMPARE(W.Form->Current(), 3);
-    // No old strip, nor its frame, is left on screen.
+    QVERIFY(W.act("GYRG strip3 clear"));
     for (int I = 0; I < 4; ++I) {
         QCOMPARE(W.stripPixel(I), toQColor(clBtnFace));
         QCOMPARE(W.stripPixel(I, 21, 0), toQColor(clBtnFace));
@@ -356,6 +471,47 @@ void tst_EventList::clearKeepsCurrent()
     for (int I = 0; I < 3; ++I)
         QCOMPARE(W.stripPixel(I, 20, 0), Red);
     QCOMPARE(W.stripPixel(3, 20, 0), Black);
+}
+
+// What replays nothing and leaves the position where it was: the position, the selection, the
+// panel and the reports after each run of steps.
+void tst_EventList::stepsThatReplayNothing_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("recorded");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QChar>("panel");
+    QTest::addRow("a click below the strips") << "GGGGGGG play clear GY below"
+                                              << "GY" << 7 << -1 << QChar(u'Y');
+    // Strip 1 selected, the position moved on past it by a playback: a click notification
+    // would set the position back to the selection and replay yellow.
+    QTest::addRow("a press appends a strip") << "GYR strip1 play G"
+                                             << "GYRG" << 3 << 1 << QChar(u'G');
+    QTest::addRow("Delete removes the last strip") << "GYR strip1 play G delete"
+                                                   << "GYR" << 2 << 1 << QChar(u'G');
+    QTest::addRow("Clear Events removes the selected strip") << "GYR strip1 play G delete clear"
+                                                             << "" << 2 << -1 << QChar(u'G');
+    QTest::addRow("Clear Events keeps the position") << "GYRG strip3 clear"
+                                                     << "" << 3 << -1 << QChar(u'G');
+    QTest::addRow("presses after Clear Events") << "GYRG strip3 clear RRRR"
+                                                << "RRRR" << 3 << -1 << QChar(u'R');
+}
+
+void tst_EventList::stepsThatReplayNothing()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, recorded);
+    QFETCH(int, current);
+    QFETCH(int, selected);
+    QFETCH(QChar, panel);
+    WindowFixture W;
+    QVERIFY(W.act(steps));
+    QCOMPARE(tst_EventList::recorded(W), recorded);
+    QCOMPARE(W.Form->Current(), current);
+    QCOMPARE(W.Form->ListBoxShowEvents->ItemIndex(), selected);
+    QCOMPARE(W.Form->PanelPaint->Color(), WindowFixture::colourOf(panel));
+    QVERIFY(W.Log.Messages.isEmpty());
 }
 
 void tst_EventList::screenReaderReadsStrips()
@@ -373,7 +529,7 @@ void tst_EventList::screenReaderReadsStrips()
     QCOMPARE(Reader->child(2)->role(), QAccessible::ListItem);
     QCOMPARE(Reader->indexOfChild(Reader->child(2)), 2);
 
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(20, 24));
+    W.clickStrip(1);
     QCOMPARE(nameOf(1), "Yellow, event 2 of 3, current");
     QVERIFY(Reader->child(1)->state().selected);
     QVERIFY(!Reader->child(0)->state().selected);
@@ -386,17 +542,34 @@ void tst_EventList::screenReaderReadsStrips()
     QCOMPARE(nameOf(1), "Red, event 2 of 2, current");
 
     // A strip's tooltip says the same, for whoever cannot tell its colour.
-    QHelpEvent Help(QEvent::ToolTip, QPoint(20, 8), List->viewport()->mapToGlobal(QPoint(20, 8)));
-    QApplication::sendEvent(List->viewport(), &Help);
-    QTRY_COMPARE(QToolTip::text(), "Green, event 1 of 2");
+    W.hoverStrip(0);
+    QCOMPARE(QToolTip::text(), "Green, event 1 of 2");
+}
+
+// Every strip's tooltip says that strip's words, wherever the list is scrolled to.
+void tst_EventList::everyStripsTooltipSaysItsWords()
+{
+    const QString ManyPresses = manyPresses();
+    WindowFixture W;
+    W.press(ManyPresses);
+    W.focusList();
+    TListBox *List = W.Form->ListBoxShowEvents;
+    for (Qt::Key Key : {Qt::Key_End, Qt::Key_Home}) {
+        QTest::keyClick(List, Key);
+        const int Current = W.Form->Current();
+        QVERIFY(W.lastStripInView() > W.firstStripInView());
+        for (int I = W.firstStripInView(); I <= W.lastStripInView(); ++I) {
+            W.hoverStrip(I);
+            QCOMPARE(QToolTip::text(), wordsFor(ManyPresses, I, Current));
+        }
+    }
+    QToolTip::hideText();
 }
 
 void tst_EventList::controlsHaveNames()
 {
     WindowFixture W;
-    auto nameOf = [](QWidget *Widget) {
-        return QAccessible::queryAccessibleInterface(Widget)->text(QAccessible::Name);
-    };
+    const auto nameOf = &WindowFixture::accessibleName;
     QCOMPARE(nameOf(W.Form->BtnGreen), "Green");
     QCOMPARE(nameOf(W.Form->BtnPlayEvents), "Play Events");
     QCOMPARE(nameOf(W.Form->BtnClearEvents), "Clear Events");

@@ -39,7 +39,7 @@ int requestsOfPress(const QString &Colour)
     Refusal::refuse(0);
     W.press(Colour);
     Refusal::stop();
-    return Refusal::Requests;
+    return int(Refusal::Count.Requests);
 }
 
 } // namespace
@@ -130,7 +130,7 @@ void tst_Faults::failedCreationEndsTheProgram_data()
     Refusal::refuse(0);
     auto *Form = createForm<TFrmHueloop>();
     Refusal::stop();
-    const int Made = Refusal::Requests;
+    const int Made = int(Refusal::Count.Requests);
     Form->Free();
     QVERIFY2(Made > 0, "the window's creation asked for no memory");
     for (int Nth = 1; Nth <= Made; ++Nth)

@@ -26,11 +26,14 @@ void tst_HighDpi::windowDoubles()
 {
     WindowFixture W;
     QCOMPARE(W.Form->devicePixelRatio(), 2.0);
-    // Laid out in the same logical pixels, drawn with twice as many device pixels.
+    // Laid out in the same logical pixels, drawn with twice as many device pixels: the window
+    // opens at its design size, and the list shows nine whole strips, as it does at scale 1.
     QCOMPARE(W.Form->size(), QSize(294, 207));
-    QCOMPARE(W.Form->ListBoxShowEvents->geometry(), QRect(249, 0, 45, 154));
+    const TListBox *List = W.Form->ListBoxShowEvents;
+    QCOMPARE(List->viewport()->height() / List->ItemHeight(), 9);
     const QImage Shot = W.Form->grab().toImage();
-    QCOMPARE(Shot.size(), QSize(588, 414));
+    QCOMPARE(Shot.size(), W.Form->size() * 2);
+    QCOMPARE(List->viewport()->grab().toImage().size(), List->viewport()->size() * 2);
 }
 
 void tst_HighDpi::stripsAndFrameStayCrisp()
@@ -41,16 +44,18 @@ void tst_HighDpi::stripsAndFrameStayCrisp()
     QCOMPARE(List.devicePixelRatio(), 2.0);
     const QColor Black = toQColor(clBlack), Lime = toQColor(clLime), Yellow = toQColor(clYellow);
     const int Middle = List.width() / 2;
-    // Strip 0 (current) spans device rows 0-31: a frame two device pixels thick, no blur.
-    for (int Y : {0, 1, 30, 31})
+    // A strip is ItemHeight() logical pixels high, twice as many device rows.
+    const int Rows = 2 * W.Form->ListBoxShowEvents->ItemHeight();
+    // Strip 0 (current): a frame two device pixels thick, no blur.
+    for (int Y : {0, 1, Rows - 2, Rows - 1})
         QCOMPARE(List.pixelColor(Middle, Y), Black);
-    for (int Y : {2, 16, 29})
+    for (int Y : {2, Rows / 2, Rows - 3})
         QCOMPARE(List.pixelColor(Middle, Y), Lime);
-    QCOMPARE(List.pixelColor(0, 16), Black);
-    QCOMPARE(List.pixelColor(1, 16), Black);
-    QCOMPARE(List.pixelColor(2, 16), Lime);
-    // Strip 1 starts 16 logical pixels down, with no frame.
-    for (int Y : {32, 33, 48, 63})
+    QCOMPARE(List.pixelColor(0, Rows / 2), Black);
+    QCOMPARE(List.pixelColor(1, Rows / 2), Black);
+    QCOMPARE(List.pixelColor(2, Rows / 2), Lime);
+    // Strip 1 starts right below it, with no frame.
+    for (int Y : {Rows, Rows + 1, Rows + Rows / 2, 2 * Rows - 1})
         QCOMPARE(List.pixelColor(Middle, Y), Yellow);
 }
 

@@ -396,7 +396,9 @@ int tst_Model::run(const QList<Step> &Steps, QString *Why)
         Now = &S;
         FirstBoxOfStep = Boxes ? int(Boxes->Messages.size()) : 0;
         const int TopIndex = List->TopIndex();
-        const int PageRows = std::max(1, List->viewport()->height() / List->ItemHeight() - 1);
+        // A page is what the view shows: from its top strip to its bottom whole one, and at
+        // least one strip.
+        const int PageRows = std::max(1, W.lastStripInView() - W.firstStripInView());
         const int TicksBefore = Ticks.Ticks;
         TButton *Buttons[] = {Form->BtnGreen, Form->BtnYellow, Form->BtnRed};
         const QPoint Row(10, S.Arg * List->ItemHeight() + List->ItemHeight() / 2);

@@ -4,12 +4,18 @@
 
 #include "WindowFixture.h"
 
+#include "tests/support/ErrorBoxes.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -20,12 +26,6 @@ public:
     QElapsedTimer Clock;
     QList<qint64> Ticks;
 };
-
-QString accessibleName(QWidget *Widget)
-{
-    QAccessibleInterface *Interface = QAccessible::queryAccessibleInterface(Widget);
-    return Interface ? Interface->text(QAccessible::Name) : QString();
-}
 
 } // namespace
 
@@ -44,30 +44,61 @@ private:
     TApplication App;
 };
 
+namespace {
+
+// A mark of the loop's own clock, Milliseconds from now, as precise as the platform's timer: of a
+// tick and a mark, the one due first comes first, however late a busy machine runs the loop, so
+// "by then" is told by what came before the mark, not by a margin of time. At the mark, Then.
+class Mark : public QObject
+{
+public:
+    Mark(int Milliseconds, std::function<void()> Then = {})
+    {
+        QTimer::singleShot(Milliseconds, Qt::PreciseTimer, this, [this, Then = std::move(Then)] {
+            if (Then)
+                Then();
+            Came = true;
+        });
+    }
+    bool Came = false;
+};
+
+} // namespace
+
 void tst_Playback::timerSwitching()
 {
+    const int Period = 300;
     TTickCounter Counter;
     TTimer Timer(nullptr);
     Timer.SetEnabled(false);
-    Timer.SetInterval(300);
+    Timer.SetInterval(Period);
     Timer.OnTimer = TNotifyEvent(&Counter, &TTickCounter::Tick);
 
-    // Switched off before its period ends, it never calls its handler.
+    // Switched off before its period ends, it never calls its handler: none by a mark half a
+    // period past the tick it would have given.
     Timer.SetEnabled(true);
-    QTest::qWait(100);
     Timer.SetEnabled(false);
-    QTest::qWait(400);
+    const Mark Later(Period * 3 / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(Later.Came, 10000);
     QVERIFY(Counter.Ticks.isEmpty());
 
-    // Switching on again when on moves nothing: the tick comes one period after the first switch.
+    // Switching on again when on moves nothing: the tick comes one period after the first
+    // switch, ahead of a mark due halfway between that and one period after the second.
     Counter.Clock.start();
     Timer.SetEnabled(true);
-    QTest::qWait(150);
+    QTest::qWait(Period / 2);
+    const qint64 Again = Counter.Clock.elapsed();
+    qsizetype TicksAtMark = -1;
+    const Mark Halfway(std::max(0, int(Period - Again / 2)),
+                       [&] { TicksAtMark = Counter.Ticks.size(); });
     Timer.SetEnabled(true);
-    QTRY_COMPARE(Counter.Ticks.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(Halfway.Came && !Counter.Ticks.isEmpty(), 10000);
     Timer.SetEnabled(false);
-    QVERIFY2(Counter.Ticks[0] < 420, qPrintable(QString::number(Counter.Ticks[0])));
-    QVERIFY(Counter.Ticks[0] >= 299);
+    QVERIFY2(TicksAtMark == 1,
+             qPrintable(QString("switched on again at %1 ms, ticked at %2 ms")
+                            .arg(Again)
+                            .arg(Counter.Ticks[0])));
+    QVERIFY(Counter.Ticks[0] >= Period - 1);
 }
 
 void tst_Playback::playback_data()
@@ -171,7 +202,7 @@ void tst_Playback::playback()
     QCOMPARE(W.Form->Current(), current);
     QCOMPARE(W.recordedColours(), recorded);
     QCOMPARE(W.stripColours(), recorded);
-    QCOMPARE(accessibleName(QApplication::focusWidget()), focus);
+    QCOMPARE(WindowFixture::accessibleName(QApplication::focusWidget()), focus);
     if (reported) {
         QCOMPARE(W.Log.Messages, QStringList{"EventList Error."});
         QCOMPARE(W.Log.Senders, QList<TObject *>{W.Form->TimerPlayBack});
@@ -184,20 +215,34 @@ void tst_Playback::realTimerPacesPlayback()
 {
     WindowFixture W;
     W.press("GRY");
+    const int Period = 500; // one press replayed every half second
     QElapsedTimer Clock;
     Clock.start();
     W.pressPlay();
-    QTRY_COMPARE_WITH_TIMEOUT(W.Form->Current(), 1, 2000);
-    const qint64 First = Clock.elapsed();
-    QTRY_VERIFY_WITH_TIMEOUT(!W.Form->TimerPlayBack->Enabled(), 4000);
+    // Four ticks a period apart: three replays and the one that stops. None comes early; the
+    // first comes before a mark half a period past its time, and the last before one a period
+    // past its time, which leaves the replays' own time to a busy machine.
+    int AtFirstMark = -1, AtLastMark = -1;
+    bool OnAtLastMark = true;
+    const Mark First(Period * 3 / 2, [&] { AtFirstMark = W.Form->Current(); });
+    const Mark Last(Period * 5, [&] {
+        AtLastMark = W.Form->Current();
+        OnAtLastMark = W.Form->TimerPlayBack->Enabled();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(W.Form->Current(), 1, 10000);
+    const qint64 FirstTick = Clock.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(!W.Form->TimerPlayBack->Enabled(), 20000);
     const qint64 Stopped = Clock.elapsed();
-    // Four ticks about 500 ms apart: three replays and the one that stops.
-    QVERIFY2(First >= 495 && First < 900, qPrintable(QString::number(First)));
-    QVERIFY2(Stopped >= 1990 && Stopped < 3000, qPrintable(QString::number(Stopped)));
-    QCOMPARE(W.Form->Current(), 3);
+    QVERIFY2(FirstTick >= Period - 5, qPrintable(QString::number(FirstTick)));
+    QVERIFY2(Stopped >= 4 * Period - 10, qPrintable(QString::number(Stopped)));
+    QTRY_VERIFY_WITH_TIMEOUT(Last.Came, 20000);
+    QCOMPARE(AtFirstMark, 1);
+    QCOMPARE(AtLastMark, 3);
+    QVERIFY(!OnAtLastMark);
     QCOMPARE(W.Form->PanelPaint->Color(), clYellow);
-    // It stays off.
-    QTest::qWait(700);
+    // It stays off: nothing more by a mark a period and a half later.
+    const Mark After(Period * 3 / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(After.Came, 10000);
     QVERIFY(!W.Form->TimerPlayBack->Enabled());
     QCOMPARE(W.Form->Current(), 3);
 }
@@ -211,40 +256,29 @@ void tst_Playback::errorBoxDoesNotPausePlayback()
     W.pressDelete();
     QCOMPARE(W.Form->Current(), -1);
 
-    // From inside the boxes' own loops: wait for the second box (the failing tick behind the
-    // first), note both, then close them, newest first. A second box that has not come within
-    // a few ticks' time will not come: then close what is open, so that the test fails rather
-    // than waits for ever.
-    QStringList Texts;
-    int MostOpen = 0;
-    bool GaveUp = false;
-    QElapsedTimer Waited;
-    Waited.start();
-    QTimer Watcher;
-    Watcher.setInterval(20);
-    connect(&Watcher, &QTimer::timeout, this, [&] {
-        QList<QMessageBox *> Boxes;
-        for (QWidget *Top : QApplication::topLevelWidgets())
-            if (auto *Box = qobject_cast<QMessageBox *>(Top); Box && Box->isVisible())
-                Boxes << Box;
-        MostOpen = std::max(MostOpen, int(Boxes.size()));
-        if (MostOpen < 2 && Waited.elapsed() > 3000)
-            GaveUp = true;
-        if ((MostOpen < 2 && !GaveUp) || Boxes.isEmpty())
+    // From inside the first box's loop: playback goes on behind it, so its next tick fails and
+    // brings a second box before a mark a period from now, which is after that tick is due.
+    ErrorBoxes Boxes;
+    bool SecondByTheMark = false;
+    auto boxesShown = [] {
+        const QWidgetList Tops = QApplication::topLevelWidgets();
+        return std::count_if(Tops.cbegin(), Tops.cend(), [](QWidget *Top) {
+            return qobject_cast<QMessageBox *>(Top) && Top->isVisible();
+        });
+    };
+    Boxes.WhileShown = [&](int Box) {
+        if (Box != 0)
             return;
-        auto *Top = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!Top)
-            return;
-        Texts << Top->text();
-        Top->button(QMessageBox::Ok)->click();
-    });
-    Watcher.start();
+        // The second box counts from when it shows, met or not yet.
+        const Mark Period(500, [&] { // a tick every half second
+            SecondByTheMark = Boxes.Messages.size() == 2 || boxesShown() == 2;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(Period.Came, 10000);
+    };
     QTest::keyClick(W.Form->ListBoxShowEvents, Qt::Key_Delete);
-    Watcher.stop();
 
-    QVERIFY2(!GaveUp, "no second error box within 3 s of the first");
-    QCOMPARE(MostOpen, 2);
-    QCOMPARE(Texts, (QStringList{"EventList Error.", "EventList Error."}));
+    QVERIFY(SecondByTheMark);
+    QCOMPARE(Boxes.Messages, (QStringList{"EventList Error.", "EventList Error."}));
     QVERIFY(!W.Form->TimerPlayBack->Enabled());
     QCOMPARE(W.Form->Current(), -1);
 }

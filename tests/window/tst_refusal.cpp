@@ -15,6 +15,8 @@
 
 #include "WindowFixture.h"
 
+#include "tests/support/NthRequest.h"
+
 #include "platform/memory/Memory.h"
 
 #include <QKeyEvent>
@@ -60,10 +62,8 @@ TRealloc RealRealloc = nullptr;
 #endif
 
 pthread_t MainThread;
-bool Armed = false;
-long Requests = 0;
-long RefuseAt = 0;
-bool Refused = false;
+// Only the requests whose maker is this program's own code are counted.
+NthRequest Counted;
 
 // Code between a request and whoever made it: stepped over on the way up.
 struct CodeRange
@@ -123,29 +123,23 @@ _Unwind_Reason_Code findMaker(_Unwind_Context *Context, void *Verdict)
 
 REPLACEMENT bool refuseThisOne(bool Anywhere)
 {
-    if (!Armed || !pthread_equal(pthread_self(), MainThread))
+    if (!Counted.Armed || !pthread_equal(pthread_self(), MainThread))
         return false;
     bool Ours = Anywhere;
     if (!Ours) {
-        Armed = false; // the walk itself asks for nothing, but should it, it is not counted
+        Counted.Armed = false; // the walk itself asks for nothing, but should it, it is not counted
         _Unwind_Backtrace(findMaker, &Ours);
-        Armed = true;
+        Counted.Armed = true;
     }
-    if (!Ours || ++Requests != RefuseAt)
-        return false;
-    Refused = true;
-    return true;
+    return Ours && Counted.chosen();
 }
 
 void arm(long Nth)
 {
     if (OwnCount == 0)
         dl_iterate_phdr(noteLibrary, nullptr);
-    Requests = 0;
-    RefuseAt = Nth;
-    Refused = false;
     MainThread = pthread_self();
-    Armed = true;
+    Counted.arm(Nth);
 }
 
 } // namespace
@@ -231,6 +225,64 @@ std::function<void()> keyPress(QWidget *Target, Qt::Key Key)
     return [Target, Press] { QCoreApplication::sendEvent(Target, Press.get()); };
 }
 
+// Runs a look at what an action left once the paints it asked for are done, with no clock: it
+// goes behind whatever the loop has queued, at the lowest priority (the toolkit's own for its
+// paint requests), and round again as long as the round before saw anything painted. What it
+// asks for itself is not counted.
+class AfterPaints : public QObject
+{
+public:
+    explicit AfterPaints(std::function<void()> Look) : FLook(std::move(Look))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~AfterPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // From the action's own handler, before it: the first round only goes round again, behind
+    // what the action queues.
+    void start()
+    {
+        Rounds = 0;
+        FPainted = true;
+        post();
+    }
+    int Rounds = 0;
+    // Past this the window is taken to paint for ever, and is looked at all the same.
+    static constexpr int MostRounds = 64;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint || Event->type() == QEvent::UpdateRequest)
+            FPainted = true;
+        return false;
+    }
+    bool event(QEvent *Event) override
+    {
+        if (Event->type() != QEvent::User)
+            return QObject::event(Event);
+        ++Rounds;
+        if (FPainted && Rounds < MostRounds) {
+            FPainted = false;
+            post();
+        } else
+            FLook();
+        return true;
+    }
+
+private:
+    void post()
+    {
+        const bool WasArmed = Counted.Armed;
+        Counted.Armed = false;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+        Counted.Armed = WasArmed;
+    }
+
+    std::function<void()> FLook;
+    bool FPainted = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -240,7 +292,7 @@ class tst_Refusal : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { Armed = false; }
+    void cleanup() { Counted.disarm(); }
     void everyRequestOfAnActionRefused_data();
     void everyRequestOfAnActionRefused();
 
@@ -271,7 +323,7 @@ void tst_Refusal::everyRequestOfAnActionRefused_data()
     // the strip.
     QTest::addRow("replay") << Action{
         [](WindowFixture &W) {
-            return mousePress(W.Form->ListBoxShowEvents->viewport(), {10, 24});
+            return mousePress(W.Form->ListBoxShowEvents->viewport(), W.stripPoint(1, 10));
         },
         [](WindowFixture &W, bool &Untouched) {
             Untouched = W.recordedColours() == "GYR";
@@ -339,17 +391,10 @@ void tst_Refusal::everyRequestOfAnActionRefused()
 
         // The action, and the paints and whatever else the loop does for it; then a look at
         // what came of it, and the window closes.
-        QTimer Act, Look;
-        Act.setSingleShot(true);
-        Look.setSingleShot(true);
-        connect(&Act, &QTimer::timeout, &Act, [&] {
-            arm(Nth);
-            Deliver();
-        });
         bool Looked = false, Whole = false, Untouched = false;
         QString Events, Strips;
-        connect(&Look, &QTimer::timeout, &Look, [&] {
-            Armed = false;
+        AfterPaints Look([&] {
+            Counted.disarm();
             Looked = true;
             W.settle();
             Events = W.recordedColours();
@@ -357,12 +402,23 @@ void tst_Refusal::everyRequestOfAnActionRefused()
             Whole = action.Happened(W, Untouched);
             Form->close();
         });
+        QTimer Act;
+        Act.setSingleShot(true);
+        connect(&Act, &QTimer::timeout, &Act, [&] {
+            // Started first: what the action throws past its handler leaves this handler too.
+            Look.start();
+            arm(Nth);
+            Deliver();
+        });
         Act.start(0);
-        Look.start(50);
         Program.Run();
-        Armed = false;
+        Counted.disarm();
         QVERIFY2(Looked, "the loop ended before the action was looked at");
-        if (!Refused)
+        QVERIFY2(
+            Look.Rounds < AfterPaints::MostRounds,
+            qPrintable(
+                QString("request %1: still painting after %2 rounds").arg(Nth).arg(Look.Rounds)));
+        if (!Counted.came())
             break; // the action needed fewer requests than this
 
         const QString At = QString("request %1: ").arg(Nth);

@@ -70,9 +70,19 @@ private:
     // The device width of every line: frame, bevel and focus mark.
     int lineWidth() const { return std::max(1, qRound(Scale)); }
     QImage screen(const WindowFixture &W) const;
+    // Where the window reports its list to be, in its logical pixels; the list's top is the
+    // window's, so a strip's logical row there is its row in the list.
+    static QRect listPlace(const WindowFixture &W)
+    {
+        const QWidget *View = W.Form->ListBoxShowEvents->viewport();
+        return QRect(View->mapTo(W.Form, QPoint(0, 0)), View->size());
+    }
     QList<Run> runs(const QImage &Shot, QPoint From, QPoint Step, int End) const;
     // A panel from a to b (logical) with an outer lowered and an inner raised bevel.
     void twoBevels(Line &L, int A, int B) const;
+
+    // The lines bevelRings scans.
+    enum BevelLine { ThroughPaint, ThroughPanel2, DownPanel1, DownPaint };
 
     TApplication App;
     double Scale = 1;
@@ -129,48 +139,72 @@ void tst_ScreenPixels::twoBevels(Line &L, int A, int B) const
 
 void tst_ScreenPixels::bevelRings_data()
 {
-    QTest::addColumn<bool>("Across"); // a row if true, else a column
-    QTest::addColumn<int>("At"); // logical row or column
-    QTest::addColumn<int>("From"); // logical range scanned
-    QTest::addColumn<int>("To");
-    QTest::addRow("row through Panel3, Panel1 and PanelPaint") << true << 54 << 0 << 249;
-    QTest::addRow("row through Panel2") << true << 160 << 0 << 294;
-    QTest::addRow("column through Panel1 and Panel2") << false << 140 << 0 << 207;
-    QTest::addRow("column through PanelPaint") << false << 179 << 0 << 166;
+    QTest::addColumn<int>("line");
+    QTest::addRow("row through Panel3, Panel1 and PanelPaint") << int(ThroughPaint);
+    QTest::addRow("row through Panel2") << int(ThroughPanel2);
+    QTest::addRow("column through Panel1 and Panel2") << int(DownPanel1);
+    QTest::addRow("column through PanelPaint") << int(DownPaint);
 }
 
 // Panels 1-3: an outer lowered bevel round an inner raised one; PanelPaint: one raised bevel.
+// Every edge is where the window reports its panel to be.
 void tst_ScreenPixels::bevelRings()
 {
-    QFETCH(bool, Across);
-    QFETCH(int, At);
-    QFETCH(int, From);
-    QFETCH(int, To);
+    QFETCH(int, line);
     WindowFixture W;
     QVERIFY(W.Exposed);
     W.press("R"); // PanelPaint red, so that its edges stand out from the face colour
     const QImage Shot = screen(W);
+    auto placeOf = [&W](const QWidget *Widget) {
+        return QRect(Widget->mapTo(W.Form, QPoint(0, 0)), Widget->size());
+    };
+    const QRect P1 = placeOf(W.Form->Panel1), P2 = placeOf(W.Form->Panel2),
+                P3 = placeOf(W.Form->Panel3), Paint = placeOf(W.Form->PanelPaint),
+                List = placeOf(W.Form->ListBoxShowEvents), Client = W.Form->rect();
+    // Each edge as the logical pixel just past it.
+    auto end = [](int Start, int Size) { return Start + Size; };
+    const bool Across = line == ThroughPaint || line == ThroughPanel2;
+    // A logical row or column that meets no button: between Green and Yellow through the
+    // colour panel, above the buttons of Panel2, just left of the colour panel between Play
+    // Events and Clear Events, and down the middle of the colour panel to Panel2's buttons.
+    const QRect Green = placeOf(W.Form->BtnGreen), Yellow = placeOf(W.Form->BtnYellow),
+                Play = placeOf(W.Form->BtnPlayEvents), Clear = placeOf(W.Form->BtnClearEvents);
+    const int At = line == ThroughPaint ? (end(Green.top(), Green.height()) + Yellow.top()) / 2
+        : line == ThroughPanel2         ? (P2.top() + Play.top()) / 2
+        : line == DownPanel1            ? Paint.left() - 1
+                                        : Paint.center().x();
+    if (line == ThroughPaint)
+        QVERIFY(At > Paint.top() && At < Paint.bottom());
+    if (line == DownPanel1)
+        QVERIFY(At >= end(Play.left(), Play.width()) && At < Clear.left());
+    const int From = 0;
+    const int To = line == ThroughPaint ? List.left()
+        : line == ThroughPanel2         ? Client.width()
+        : line == DownPanel1            ? Client.height()
+                                        : Play.top();
 
     const int K = lineWidth();
     Line L(dev(From));
     auto paintPanel = [&](int A, int B) {
         L.to(Face, dev(A)).to(Light, dev(A) + K).to(Red, dev(B) - K).to(Shadow, dev(B));
     };
-    if (Across && At == 54) {
-        twoBevels(L, 0, 109);
-        L.to(Shadow, dev(109) + K).to(Light, dev(109) + 2 * K);
-        paintPanel(141, 218);
-        L.to(Face, dev(249) - 2 * K).to(Shadow, dev(249) - K).to(Light, dev(249));
-    } else if (Across) {
-        twoBevels(L, 0, 294);
-    } else if (At == 140) {
-        twoBevels(L, 0, 154);
-        twoBevels(L, 154, 207);
+    if (line == ThroughPaint) {
+        twoBevels(L, P3.left(), end(P3.left(), P3.width()));
+        L.to(Shadow, dev(P1.left()) + K).to(Light, dev(P1.left()) + 2 * K);
+        paintPanel(Paint.left(), end(Paint.left(), Paint.width()));
+        const int Right = end(P1.left(), P1.width());
+        L.to(Face, dev(Right) - 2 * K).to(Shadow, dev(Right) - K).to(Light, dev(Right));
+    } else if (line == ThroughPanel2) {
+        twoBevels(L, P2.left(), end(P2.left(), P2.width()));
+    } else if (line == DownPanel1) {
+        twoBevels(L, P1.top(), end(P1.top(), P1.height()));
+        twoBevels(L, P2.top(), end(P2.top(), P2.height()));
     } else {
-        L.to(Shadow, dev(0) + K).to(Light, dev(0) + 2 * K);
-        paintPanel(44, 109);
-        L.to(Face, dev(154) - 2 * K).to(Shadow, dev(154) - K).to(Light, dev(154));
-        L.to(Shadow, dev(154) + K).to(Light, dev(154) + 2 * K).to(Face, dev(To));
+        const int Bottom = end(P1.top(), P1.height());
+        L.to(Shadow, dev(P1.top()) + K).to(Light, dev(P1.top()) + 2 * K);
+        paintPanel(Paint.top(), end(Paint.top(), Paint.height()));
+        L.to(Face, dev(Bottom) - 2 * K).to(Shadow, dev(Bottom) - K).to(Light, dev(Bottom));
+        L.to(Shadow, dev(P2.top()) + K).to(Light, dev(P2.top()) + 2 * K).to(Face, dev(To));
     }
     const int End = std::min(L.at(), Across ? Shot.width() : Shot.height());
     const QPoint Start = Across ? QPoint(dev(From), middle(At)) : QPoint(middle(At), dev(From));
@@ -183,8 +217,8 @@ void tst_ScreenPixels::bevelRings()
     QCOMPARE(describe(Seen), describe(Expected));
 }
 
-// Strips 16 logical pixels high, butting with no gap, no overlap and no blend; the current
-// strip's frame equally thick on all four sides.
+// Strips ItemHeight() logical pixels high, butting with no gap, no overlap and no blend; the
+// current strip's frame equally thick on all four sides.
 void tst_ScreenPixels::stripsButtAndFrameIsEven()
 {
     WindowFixture W;
@@ -193,23 +227,26 @@ void tst_ScreenPixels::stripsButtAndFrameIsEven()
     QCOMPARE(W.Form->Current(), 0);
     const QImage Shot = screen(W);
     const int K = lineWidth();
-    const int Left = dev(249), Right = std::min(dev(294), Shot.width());
-    const QList<Run> Row = runs(Shot, QPoint(Left, middle(8)), QPoint(1, 0), Right - Left);
-    const QList<Run> Column =
-        runs(Shot, QPoint((Left + Right) / 2, 0), QPoint(0, 1), std::min(dev(154), Shot.height()));
+    const QRect Place = listPlace(W);
+    const int Left = dev(Place.left()),
+              Right = std::min(dev(Place.left() + Place.width()), Shot.width());
+    const int H = W.Form->ListBoxShowEvents->ItemHeight();
+    const QList<Run> Row = runs(Shot, QPoint(Left, middle(H / 2)), QPoint(1, 0), Right - Left);
+    const QList<Run> Column = runs(Shot, QPoint((Left + Right) / 2, 0), QPoint(0, 1),
+                                   std::min(dev(Place.height()), Shot.height()));
     qInfo("frame sides in device pixels: top %d, right %d, bottom %d, left %d",
           Column.value(0).Length, Row.back().Length, Column.value(2).Length, Row.front().Length);
 
     Line Down(0);
-    Down.to(Black, dev(0) + K).to(Lime, dev(16) - K).to(Black, dev(16));
-    Down.to(Yellow, dev(32)).to(Red, dev(48)).to(Face, dev(154));
+    Down.to(Black, dev(0) + K).to(Lime, dev(H) - K).to(Black, dev(H));
+    Down.to(Yellow, dev(2 * H)).to(Red, dev(3 * H)).to(Face, dev(Place.height()));
     QCOMPARE(describe(Column), describe(Down.Runs));
 
     Line Across(Left);
     Across.to(Black, Left + K).to(Lime, Right - K).to(Black, Right);
     QCOMPARE(describe(Row), describe(Across.Runs));
     // The rows between frame and strip are strip colour edge to edge, no blend at the sides.
-    for (int Y = dev(0) + K; Y < dev(16) - K; ++Y) {
+    for (int Y = dev(0) + K; Y < dev(H) - K; ++Y) {
         QCOMPARE(Shot.pixelColor(Left + K - 1, Y), Black);
         QCOMPARE(Shot.pixelColor(Left + K, Y), Lime);
         QCOMPARE(Shot.pixelColor(Right - K, Y), Black);
@@ -230,8 +267,11 @@ void tst_ScreenPixels::focusMarkIsEven()
     QCOMPARE(W.Form->Current(), 1);
     const QImage Shot = screen(W);
     const int K = lineWidth();
-    const int Left = dev(249), Right = std::min(dev(294), Shot.width());
-    const int Top = dev(16), Bottom = dev(32);
+    const QRect Place = listPlace(W);
+    const int Left = dev(Place.left()),
+              Right = std::min(dev(Place.left() + Place.width()), Shot.width());
+    const int H = W.Form->ListBoxShowEvents->ItemHeight();
+    const int Top = dev(H), Bottom = dev(2 * H);
 
     // Along the top: inverted squares (white on the black frame) and black, K pixels each; the
     // last two fit what is left of the width.
@@ -275,7 +315,7 @@ void tst_ScreenPixels::frameFollowsDeleteAtTheEnd()
     QVERIFY(QTest::qWaitForWindowActive(W.Form));
     W.press("GYR");
     TListBox *List = W.Form->ListBoxShowEvents;
-    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, QPoint(20, 32 + 8));
+    W.clickStrip(2);
     QVERIFY(List->hasFocus());
     QCOMPARE(W.Form->Current(), 2);
     QTest::keyClick(List, Qt::Key_Delete);
@@ -284,18 +324,21 @@ void tst_ScreenPixels::frameFollowsDeleteAtTheEnd()
 
     const QImage Shot = screen(W);
     const int K = lineWidth();
-    const int Left = dev(249), Right = std::min(dev(294), Shot.width());
+    const QRect Place = listPlace(W);
+    const int Left = dev(Place.left()),
+              Right = std::min(dev(Place.left() + Place.width()), Shot.width());
+    const int H = W.Form->ListBoxShowEvents->ItemHeight();
     const int X = (Left + Right) / 2;
     // Strip 0 unframed, strip 1 framed (its first dot inverted), no strip 2.
     QCOMPARE(Shot.pixelColor(X, dev(0)), Lime);
-    QCOMPARE(Shot.pixelColor(X, dev(16) - 1), Lime);
-    QCOMPARE(Shot.pixelColor(Left + K, dev(16)), Black);
-    QCOMPARE(Shot.pixelColor(Left, dev(16)), White);
-    QCOMPARE(Shot.pixelColor(X, dev(16) + K), Yellow);
-    QCOMPARE(Shot.pixelColor(X, dev(32) - K - 1), Yellow);
-    QVERIFY(QList<QColor>({Black, White}).contains(Shot.pixelColor(X, dev(32) - 1)));
-    QCOMPARE(Shot.pixelColor(X, dev(32)), Face);
-    QCOMPARE(Shot.pixelColor(X, middle(40)), Face);
+    QCOMPARE(Shot.pixelColor(X, dev(H) - 1), Lime);
+    QCOMPARE(Shot.pixelColor(Left + K, dev(H)), Black);
+    QCOMPARE(Shot.pixelColor(Left, dev(H)), White);
+    QCOMPARE(Shot.pixelColor(X, dev(H) + K), Yellow);
+    QCOMPARE(Shot.pixelColor(X, dev(2 * H) - K - 1), Yellow);
+    QVERIFY(QList<QColor>({Black, White}).contains(Shot.pixelColor(X, dev(2 * H) - 1)));
+    QCOMPARE(Shot.pixelColor(X, dev(2 * H)), Face);
+    QCOMPARE(Shot.pixelColor(X, middle(2 * H + H / 2)), Face);
 }
 
 QTEST_MAIN(tst_ScreenPixels)

@@ -34,12 +34,6 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-QString nameOf(QObject *Object)
-{
-    QAccessibleInterface *Interface = QAccessible::queryAccessibleInterface(Object);
-    return Interface ? Interface->text(QAccessible::Name) : QString();
-}
-
 // What the window last told a screen reader, in a status line or not; empty before its first
 // message.
 QString lastSaid(TFrmHueloop *Form, bool InStatusLine = false)
@@ -51,6 +45,16 @@ QString lastSaid(TFrmHueloop *Form, bool InStatusLine = false)
             return Interface->text(QAccessible::Name);
     }
     return QString();
+}
+
+// Every strip's words, as a screen reader reads them.
+QStringList stripsRead(TFrmHueloop *Form)
+{
+    QAccessibleInterface *List = QAccessible::queryAccessibleInterface(Form->ListBoxShowEvents);
+    QStringList Read;
+    for (int I = 0; I < List->childCount(); ++I)
+        Read << List->child(I)->text(QAccessible::Name);
+    return Read;
 }
 
 } // namespace
@@ -104,11 +108,7 @@ void tst_Translation::spokenWords()
     WindowFixture W;
     QVERIFY(W.act(steps));
     QCOMPARE(lastSaid(W.Form), said);
-    QAccessibleInterface *List = QAccessible::queryAccessibleInterface(W.Form->ListBoxShowEvents);
-    QStringList Read;
-    for (int I = 0; I < List->childCount(); ++I)
-        Read << List->child(I)->text(QAccessible::Name);
-    QCOMPARE(Read, strips);
+    QCOMPARE(stripsRead(W.Form), strips);
     QVERIFY(W.Log.Messages.isEmpty());
 }
 
@@ -117,8 +117,8 @@ void tst_Translation::namesAndCaptions()
     WindowFixture W;
     TFrmHueloop *Form = W.Form;
     // What screen readers call the controls, and the panel's colour, are translated.
-    QCOMPARE(nameOf(Form->PanelPaint), "[Colour]");
-    QCOMPARE(nameOf(Form->ListBoxShowEvents), "[Recorded events]");
+    QCOMPARE(WindowFixture::accessibleName(Form->PanelPaint), "[Colour]");
+    QCOMPARE(WindowFixture::accessibleName(Form->ListBoxShowEvents), "[Recorded events]");
     QAccessibleInterface *Panel = QAccessible::queryAccessibleInterface(Form->PanelPaint);
     QCOMPARE(Panel->text(QAccessible::Value), "[Button face]");
     W.press("Y");
@@ -139,7 +139,7 @@ void tst_Translation::namesAndCaptions()
     };
     for (const auto &[Button, Caption] : Captions) {
         QCOMPARE(Button->text(), Caption);
-        QCOMPARE(nameOf(Button), Caption);
+        QCOMPARE(WindowFixture::accessibleName(Button), Caption);
     }
     QVERIFY(W.act("play delete"));
     QCOMPARE(W.Log.Messages, QStringList{"EventList Error."});
@@ -213,12 +213,9 @@ void tst_Translation::languages()
     WindowFixture W;
     QVERIFY(W.act(steps));
     QCOMPARE(lastSaid(W.Form), said);
-    QAccessibleInterface *List = QAccessible::queryAccessibleInterface(W.Form->ListBoxShowEvents);
-    QStringList Read;
-    for (int I = 0; I < List->childCount(); ++I)
-        Read << List->child(I)->text(QAccessible::Name);
-    QCOMPARE(Read, strips);
-    QCOMPARE((QStringList{nameOf(W.Form->PanelPaint), nameOf(W.Form->ListBoxShowEvents)}),
+    QCOMPARE(stripsRead(W.Form), strips);
+    QCOMPARE((QStringList{WindowFixture::accessibleName(W.Form->PanelPaint),
+                          WindowFixture::accessibleName(W.Form->ListBoxShowEvents)}),
              names.mid(0, 2));
     QCOMPARE(W.Form->BtnGreen->text(), "Green");
     QVERIFY(W.Log.Messages.isEmpty());

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -173,7 +174,7 @@ void tst_Window::startState()
     QCOMPARE(Form->BtnGreen->font().pixelSize(), 13);
     QTRY_COMPARE(QApplication::focusWidget(), Form->BtnPlayEvents);
     // The panel shows the button face until a colour is applied.
-    QCOMPARE(W.pixel(Form->PanelPaint, QPoint(38, 32)), toQColor(clBtnFace));
+    QCOMPARE(W.pixel(Form->PanelPaint, Form->PanelPaint->rect().center()), toQColor(clBtnFace));
 }
 
 namespace {
@@ -549,10 +550,12 @@ void tst_Window::closingFreesEverythingOnce()
     const TDEventRecorder *Recorder = Form->Recorder();
     // The brushes as the strips refer to them: green, yellow, red.
     const TListBoxStrings &Strips = Form->ListBoxShowEvents->Items;
-    const std::vector<const void *> Expected{
-        Recorder->Items(2), Recorder->Items(1), Recorder->Items(0), Recorder,
-        Strips.Objects(0),  Strips.Objects(1),  Strips.Objects(2)};
-    Watch.watch(Expected);
+    const std::vector<const void *> Events{Recorder->Items(0), Recorder->Items(1),
+                                           Recorder->Items(2)};
+    std::vector<const void *> Owned{Recorder, Strips.Objects(0), Strips.Objects(1),
+                                    Strips.Objects(2)};
+    Owned.insert(Owned.end(), Events.begin(), Events.end());
+    Watch.watch(Owned);
 
     // Close it as the user does, then free it as the application does after its loop.
     QVERIFY(Form->close());
@@ -560,8 +563,15 @@ void tst_Window::closingFreesEverythingOnce()
     Form->Free();
     W.Form = nullptr;
     Watch.On = false;
-    QCOMPARE(Watch.Order, Expected);
     QVERIFY(Watch.eachFreedOnce());
+    // In what order the window frees its parts is its own affair, except for the events: the
+    // newest goes first, so that forgetting a million of them moves none of the rest each time.
+    std::vector<const void *> EventsFreed;
+    std::copy_if(Watch.Order.begin(), Watch.Order.end(), std::back_inserter(EventsFreed),
+                 [&Events](const void *P) {
+                     return std::find(Events.begin(), Events.end(), P) != Events.end();
+                 });
+    QCOMPARE(EventsFreed, std::vector<const void *>(Events.rbegin(), Events.rend()));
 #else
     QSKIP("the sanitizer watches every free");
 #endif
