@@ -159,14 +159,15 @@ class UseCase(unittest.TestCase):
                                          f"drawn {drawn}")
 
     def test_return_and_keypad_enter_press_the_focused_button(self):
-        self.s.focus()
-        # From Play Events, which has the focus at the start: Clear Events, then Green.
-        self.s.key("Tab", "Tab", "Return")
-        self.s.wait_for_colour(self.s.centre(PANEL_PAINT), COLOUR["G"])
+        # A click on Green gives it the focus, and the window the keyboard (on Wayland too,
+        # where only the compositor knows when the window has it).
+        self.press("G")
+        self.s.key("Return")
+        # The first press is the current event, framed.
+        self.assertStrips("gG..")
         self.s.key("Tab", "KP_Enter")
         self.s.wait_for_colour(self.s.centre(PANEL_PAINT), COLOUR["Y"])
-        # The first press is the current event, framed.
-        self.assertStrips("gY..")
+        self.assertStrips("gGY.")
 
     def test_window_matches_its_launcher(self):
         if self.s.wayland:
